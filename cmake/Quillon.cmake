@@ -1,0 +1,59 @@
+# Helpers shared by every folder's CMakeLists.txt.
+#
+#   quillon_library(name src...)     a subsystem library (static), linked into every program
+#   quillon_program(name src...)     an executable in build/ that links all subsystem libraries
+#   quillon_test(name src...)        a GoogleTest binary in build/, registered with CTest
+#
+# Folders only describe their own files; the root CMakeLists.txt calls
+# quillon_finish_links() at the end so that programs see libraries declared in
+# any folder, in any order.
+
+set(QUILLON_WARNINGS -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wcast-align
+    -Wunused -Woverloaded-virtual -Wnull-dereference -Wformat=2 -Wimplicit-fallthrough)
+
+function(quillon_target_defaults target)
+  target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${QUILLON_WARNINGS}>)
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR})
+endfunction()
+
+function(quillon_library name)
+  add_library(${name} STATIC ${ARGN})
+  quillon_target_defaults(${name})
+  set_property(GLOBAL APPEND PROPERTY QUILLON_LIBRARIES ${name})
+endfunction()
+
+function(quillon_program name)
+  add_executable(${name} ${ARGN})
+  quillon_target_defaults(${name})
+  set_property(GLOBAL APPEND PROPERTY QUILLON_PROGRAMS ${name})
+endfunction()
+
+function(quillon_test name)
+  quillon_program(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE
+    QUILLON_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    QUILLON_BINARY_DIR="${CMAKE_BINARY_DIR}"
+    QUILLON_TESTDATA_DIR="${CMAKE_SOURCE_DIR}/../shared/testdata")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
+endfunction()
+
+function(quillon_finish_links)
+  get_property(libs GLOBAL PROPERTY QUILLON_LIBRARIES)
+  get_property(programs GLOBAL PROPERTY QUILLON_PROGRAMS)
+  foreach(p IN LISTS programs)
+    target_link_libraries(${p} PRIVATE "$<LINK_GROUP:RESCAN,${libs}>")
+  endforeach()
+endfunction()
+
+# Adds every immediate sub-folder of the current folder that has a CMakeLists.txt.
+function(quillon_add_subfolders)
+  file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,85 @@
+// Loading a cartridge image: the interleaved .SMD layout or a plain .BIN.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "genesis/genesis.h"
+
+namespace {
+
+bool ContainsSmd(const char* upperPath) { return std::strstr(upperPath, ".SMD") != nullptr; }
+
+void UpperCase(char* text) {
+  for (; *text; ++text) {
+    if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 'a' + 'A');
+  }
+}
+
+// The region byte from the header: only the third region letter counts, as
+// each of the three looks overwrites the previous one.
+std::uint8_t VersionFromHeader(const std::uint8_t* image) {
+  std::uint8_t version = 0x80;
+  for (int i = 0; i < 3; ++i) {
+    switch (image[0x1F0 + i]) {
+      case 'E': version = 0xE0; break;
+      case 'J': version = 0x20; break;
+      default: version = 0xA1; break;  // 'U' and anything else
+    }
+  }
+  return version;
+}
+
+bool LoadSmd(std::FILE* file, std::uint32_t size) {
+  const std::int64_t blocks = (static_cast<std::int64_t>(size) - kSmdHeaderSize) / kSmdBlockSize;
+  // Blocks past the 4 MB buffer have nowhere to go; a file without a whole
+  // block holds no image at all.
+  if (blocks <= 0 || blocks > kImageBufferSize / kSmdBlockSize) return false;
+  if (std::fseek(file, kSmdHeaderSize, SEEK_SET) != 0) return false;
+  auto block = std::make_unique<std::uint8_t[]>(kSmdBlockSize);
+  for (std::int64_t i = 0; i < blocks; ++i) {
+    if (std::fread(block.get(), 1, kSmdBlockSize, file) != kSmdBlockSize) return false;
+    DeinterleaveSmdBlock(genesis.imageBuffer + i * kSmdBlockSize, block.get());
+  }
+  return true;
+}
+
+bool LoadBin(std::FILE* file, std::uint32_t size) {
+  if (size == 0) return false;  // an empty file holds no image
+  const std::uint32_t wanted = size < kImageBufferSize ? size : kImageBufferSize;
+  // A file over 4 MB reads its first 4 MB and then fails the size check.
+  return std::fread(genesis.imageBuffer, 1, wanted, file) == size;
+}
+
+}  // namespace
+
+void DeinterleaveSmdBlock(std::uint8_t* destination, const std::uint8_t* source) {
+  constexpr std::uint32_t half = kSmdBlockSize / 2;
+  for (std::uint32_t i = 0; i < half; ++i) {
+    destination[2 * i + 1] = source[i];
+    destination[2 * i] = source[half + i];
+  }
+}
+
+bool GenesisDriver::LoadRom(const char* romPath) {
+  if (std::strlen(romPath) >= sizeof path) {
+    ShowProgramMessage("Error Opening File");
+    return false;
+  }
+  std::strcpy(path, romPath);
+
+  std::uint32_t size = 0;
+  std::FILE* file = OpenImageFile(path, size);
+  if (!file) return false;
+
+  UpperCase(path);
+  const bool loaded = ContainsSmd(path) ? LoadSmd(file, size) : LoadBin(file, size);
+  std::fclose(file);
+  if (!loaded) {
+    ShowProgramMessage("Error Reading File");
+    return false;
+  }
+  genesis.versionByte = VersionFromHeader(genesis.imageBuffer);
+  return true;
+}
+
+std::uint8_t* GenesisDriver::GetRomBuffer(std::uint32_t) { return genesis.imageBuffer; }

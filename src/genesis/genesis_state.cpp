@@ -1,0 +1,3 @@
+#include "genesis/genesis.h"
+
+GenesisGlobals genesis;

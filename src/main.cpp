@@ -1,0 +1,110 @@
+// quillon [options] [ROM]: the command line picks the host back end and the
+// image to open, then hands over to the shell.
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host/headless/headless.h"
+#include "shell/shell.h"
+
+namespace {
+
+constexpr int kExitBadUsage = 2;
+constexpr int kExitLoadFailed = 1;
+
+struct CommandLine {
+  bool headless = false;
+  std::optional<long> frames;
+  std::string romPath;
+  bool help = false;
+};
+
+const char* const kUsage =
+    "usage: quillon [options] [ROM]\n"
+    "\n"
+    "Runs a Genesis/MegaDrive (.SMD, .BIN), Master System / Game Gear (.SMS, .GG)\n"
+    "or SG-1000 (.SG, .SC) image, or the first such image inside a .ZIP archive.\n"
+    "A ROM named here is opened as if chosen with File > Load Rom.\n"
+    "\n"
+    "options:\n"
+    "  --headless     run without a display or sound card; messages go to stderr\n"
+    "  --frames N     stop after N emulated frames\n"
+    "  --help         show this text\n";
+
+bool ParseCount(std::string_view text, long& value) {
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size() && value >= 0;
+}
+
+// Returns false after printing what is wrong with the command line.
+bool Parse(int argc, char** argv, CommandLine& line) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    auto value = [&](const char* name) -> const char* {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "quillon: option %s needs a value\n", name);
+        return nullptr;
+      }
+      return argv[++i];
+    };
+    if (arg == "--help" || arg == "-h") {
+      line.help = true;
+    } else if (arg == "--headless") {
+      line.headless = true;
+    } else if (arg == "--frames") {
+      const char* text = value("--frames");
+      long frames = 0;
+      if (!text) return false;
+      if (!ParseCount(text, frames)) {
+        std::fprintf(stderr, "quillon: --frames needs a whole number of frames, not '%s'\n", text);
+        return false;
+      }
+      line.frames = frames;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      std::fprintf(stderr, "quillon: unknown option '%s' (see --help)\n", argv[i]);
+      return false;
+    } else if (!line.romPath.empty()) {
+      std::fprintf(stderr, "quillon: only one ROM can be named ('%s' and '%s')\n", line.romPath.c_str(), argv[i]);
+      return false;
+    } else {
+      line.romPath = argv[i];
+    }
+  }
+  if (line.romPath.size() > 255) {
+    std::fprintf(stderr, "quillon: the ROM path is longer than 255 characters and cannot be opened\n");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CommandLine line;
+  if (!Parse(argc, argv, line)) return kExitBadUsage;
+  if (line.help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (!line.headless) {
+    std::fputs("quillon: no desktop display in this build yet; running headless\n", stderr);
+  }
+
+  host::headless::HeadlessBackend backend;
+  backend.batch = true;
+  backend.frameLimit = line.frames;
+  if (!line.romPath.empty()) backend.AnswerDialog(line.romPath);
+  host::InstallBackend(&backend);
+
+  ShellResetState();
+  shell.batch = true;
+  StartOptions options;
+  options.romPath = line.romPath;
+  const int status = ShellMain(options);
+  if (status != 0) return status;
+  if (!line.romPath.empty() && !shell.lastLoadSucceeded) return kExitLoadFailed;
+  return 0;
+}

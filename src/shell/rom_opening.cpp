@@ -1,0 +1,104 @@
+// The open dialog, dialog errors and the choice of a console driver by the
+// image's extension.
+#include <cstring>
+#include <string>
+
+#include "genesis/genesis.h"
+#include "sg1000/sg1000.h"
+#include "shell/shell.h"
+#include "shell/text_util.h"
+#include "sms/sms.h"
+#include "sound/sound.h"
+
+namespace {
+
+// The longest path a driver keeps (its path field holds 255 characters and
+// the terminator).
+constexpr std::size_t kMaxPathLength = 255;
+
+}  // namespace
+
+ConsoleDriver* CreateDriverForExtension(const char* extension) {
+  if (!extension) return nullptr;
+  if (EqualsIgnoreCase(extension, ".SMD") || EqualsIgnoreCase(extension, ".BIN")) return new GenesisDriver();
+  if (EqualsIgnoreCase(extension, ".SG") || EqualsIgnoreCase(extension, ".SC")) return new Sg1000Driver();
+  if (EqualsIgnoreCase(extension, ".SMS") || EqualsIgnoreCase(extension, ".GG")) return new MasterSystemDriver();
+  return nullptr;
+}
+
+void ReportDialogError(std::uint32_t errorCode, host::Window owner) {
+  if (errorCode == 0) return;  // cancelled
+  int id;
+  if (errorCode >= 1 && errorCode <= 11) {
+    id = static_cast<int>(errorCode) + 1;
+  } else if (errorCode == 0x1001) {
+    id = 13;
+  } else if (errorCode >= 0x1002 && errorCode <= 0x100B) {
+    id = 14 + static_cast<int>(errorCode - 0x1002);
+  } else if (errorCode == 0x2001) {
+    id = 24;
+  } else if (errorCode == 0x3001) {
+    id = 25;
+  } else if (errorCode == 0x3002) {
+    id = 26;
+  } else if (errorCode == 0x3003) {
+    id = 27;
+  } else if (errorCode == 0xFFFF) {
+    id = 1;
+  } else {
+    id = 29;
+  }
+  char text[260];
+  std::strncpy(text, LoadResourceText(id), sizeof text - 1);
+  text[sizeof text - 1] = '\0';
+  host::MessageBox(owner, text, nullptr);
+}
+
+int OpenRomFile(host::Window owner) {
+  shell.lastLoadSucceeded = false;
+  host::OpenFileRequest request;
+  request.owner = owner;
+  request.filters = {{"Genesis/MegaDrive", "*.SMD;*.BIN"}, {"Master System", "*.SMS"},
+                     {"Game Gear", "*.GG"},                {"SegaGame (SG-1000)", "*.SG"},
+                     {"Zipped Rom", "*.ZIP"},              {"All Files", "*.*"}};
+  request.title = "Open a ROM image";
+  request.bufferSize = 260;
+
+  std::string chosen;
+  std::uint32_t errorCode = 0;
+  if (!host::GetOpenFileName(request, chosen, errorCode)) {
+    ReportDialogError(errorCode, owner);
+    return -1;
+  }
+  if (chosen.size() > kMaxPathLength) {
+    // A driver could keep only part of it; refuse rather than open a
+    // different file than the one chosen.
+    host::MessageBox(shell.mainWindow,
+                     "The path is longer than 255 characters and cannot be opened:\n" + chosen,
+                     kProgramCaption);
+    return -1;
+  }
+
+  if (shell.currentDriver) {
+    SoundClear();
+    delete shell.currentDriver;
+    shell.currentDriver = nullptr;
+  }
+
+  char path[kMaxPathLength + 1] = {};
+  std::memcpy(path, chosen.data(), chosen.size());
+  UpperCaseAscii(path);
+
+  const char* extension = FindExtension(path);
+  if (extension && EqualsIgnoreCase(extension, ".ZIP")) return OpenZippedRom(path);
+
+  shell.currentDriver = CreateDriverForExtension(extension);
+  if (shell.currentDriver) {
+    const bool loaded = shell.currentDriver->LoadRom(path);
+    shell.lastLoadSucceeded = loaded;
+    // The design starts the console even after a failed load; in batch use
+    // nobody can take the failure back, so the run ends here instead.
+    if (loaded || !shell.batch) shell.currentDriver->Run();
+  }
+  return 0;
+}

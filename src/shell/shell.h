@@ -1,0 +1,130 @@
+// The host shell: start-up and the main message loop, the main window's
+// procedure with the user options, the opening of images and the choice of a
+// console driver, and the abstract console driver every console implements.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "host/host.h"
+
+// The caption of every message box the program shows.
+inline constexpr const char* kProgramCaption = "Quillon .51a";
+
+// The driver of one console. Slot order of the virtual operations matters to
+// nobody here, but it is kept as the design gives it.
+class ConsoleDriver {
+ public:
+  virtual ~ConsoleDriver() = default;
+  // Sets the console up; each concrete constructor calls it directly.
+  virtual bool Init() = 0;
+  // Reads the image named by path; false after a message box on failure.
+  virtual bool LoadRom(const char* path) = 0;
+  // Installs the CPUs' maps and resets them.
+  virtual void Reset() = 0;
+  // The frame loop; returns when the running flag is cleared.
+  virtual void Run() = 0;
+  virtual std::uint8_t* GetRomBuffer(std::uint32_t size) = 0;
+  // Extra pixels on each side of a 320-pixel frame-buffer line.
+  virtual std::int8_t GetBorderWidth() = 0;
+
+ protected:
+  ConsoleDriver() = default;
+};
+
+// Menu command ids.
+enum MenuCommand : int {
+  kCmdLoadRom = 40001,
+  kCmdExit = 40002,
+  kCmdAbout = 40005,
+  kCmdScanlines = 40006,
+  kCmdSoundEnabled = 40007,
+  kCmdRate8192 = 40009,
+  kCmdRate11025 = 40011,
+  kCmdRate22050 = 40012,
+  kCmdBuffers4 = 40015,
+  kCmdBuffers8 = 40016,
+  kCmdBuffers12 = 40017,
+  kCmdBuffers24 = 40018,
+  kCmdSimple = 40019,
+  kCmdPause = 40020,
+};
+
+// The shell's globals: window handles, the loop flags and the user options.
+// Frame loops read and write them.
+struct ShellState {
+  host::Window mainWindow = host::kNoWindow;
+  host::Window splashWindow = host::kNoWindow;
+  bool quit = false;     // set when WM_QUIT is taken by any loop
+  bool running = false;  // a console's frame loop runs while it is set
+
+  // Options.
+  bool scanlines = false;
+  std::uint32_t fullScreen = 0;
+  bool simple = false;
+  bool pause = false;
+  std::int32_t frameSkip = 0;
+  std::int32_t menuRate = 22050;
+  std::int32_t menuBufferCount = 12;
+
+  // The driver in use, or none. Owned here.
+  ConsoleDriver* currentDriver = nullptr;
+
+  // Batch use (no one to look at the screen): a failed load of the image
+  // named on the command line ends the run instead of starting the console.
+  bool batch = false;
+  // The outcome of the last image opening: true when a driver loaded it.
+  bool lastLoadSucceeded = false;
+
+  // The language of the texts (resources::kEnglish, ...).
+  int language = 1033;
+};
+
+extern ShellState shell;
+
+// Puts the shell's globals back to their program-start values (tests).
+void ShellResetState();
+
+// ---- image opening
+
+// Shows the open dialog and starts the chosen image's console; returns after
+// that console's Run has returned. 0 after a file was accepted, -1 when the
+// dialog failed or was cancelled, or OpenZippedRom's result for an archive.
+int OpenRomFile(host::Window owner);
+// Shows the message for a common-dialog error code; nothing for 0.
+void ReportDialogError(std::uint32_t errorCode, host::Window owner);
+// Extracts, loads and runs the first known image of an archive.
+int OpenZippedRom(const char* path);
+// The string-table text with this id in the user's language, in a shared
+// buffer that the next call overwrites.
+const char* LoadResourceText(int id);
+// The user's language from the locale (LC_ALL, LC_MESSAGES, LANG): German,
+// Italian or Spanish when it names one, English otherwise.
+int LanguageFromLocale();
+
+// The driver for an upper-case extension (".SMD", ...), or none.
+ConsoleDriver* CreateDriverForExtension(const char* extension);
+
+// ---- helpers for the drivers' image loading
+
+// Shows a message box owned by the main window with the program's caption.
+void ShowProgramMessage(const std::string& text);
+// Opens an image for reading and learns its size. On failure shows "Error
+// Opening File" or "Unable to read file size" and returns null.
+std::FILE* OpenImageFile(const char* path, std::uint32_t& size);
+
+// ---- start-up and the main window
+
+// The main window's procedure (menu commands and keys).
+std::intptr_t MainWindowProc(host::Window window, std::uint32_t message, std::uintptr_t wParam,
+                             std::intptr_t lParam);
+// Creates the main window in the shape the options choose.
+bool CreateMainWindow();
+
+struct StartOptions {
+  std::string romPath;  // opened as if chosen with Load Rom; empty for none
+  bool showSplash = true;
+};
+// The program from start-up to shutdown; returns the exit code.
+int ShellMain(const StartOptions& options);
