@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/headless/headless.h"
 #include "shell/shell.h"
@@ -19,6 +20,8 @@ struct CommandLine {
   bool headless = false;
   std::optional<long> frames;
   std::string romPath;
+  std::string screenshotPath;
+  std::vector<host::headless::KeyRange> keys;
   bool help = false;
 };
 
@@ -32,6 +35,11 @@ const char* const kUsage =
     "options:\n"
     "  --headless     run without a display or sound card; messages go to stderr\n"
     "  --frames N     stop after N emulated frames\n"
+    "  --screenshot FILE.png\n"
+    "                 write the last presented picture as PNG at the end\n"
+    "  --keys SCRIPT  hold keys over frame ranges, counted from 0, e.g.\n"
+    "                 60-70:Enter,100-160:Right+A (keys: Up Down Left Right\n"
+    "                 Enter A-Z 0-9 Num0-Num9 F1-F12)\n"
     "  --help         show this text\n";
 
 bool ParseCount(std::string_view text, long& value) {
@@ -63,6 +71,18 @@ bool Parse(int argc, char** argv, CommandLine& line) {
         return false;
       }
       line.frames = frames;
+    } else if (arg == "--screenshot") {
+      const char* text = value("--screenshot");
+      if (!text) return false;
+      line.screenshotPath = text;
+    } else if (arg == "--keys") {
+      const char* text = value("--keys");
+      if (!text) return false;
+      std::string error;
+      if (!host::headless::ParseKeyScript(text, line.keys, error)) {
+        std::fprintf(stderr, "quillon: --keys: %s\n", error.c_str());
+        return false;
+      }
     } else if (arg.size() > 1 && arg[0] == '-') {
       std::fprintf(stderr, "quillon: unknown option '%s' (see --help)\n", argv[i]);
       return false;
@@ -75,6 +95,20 @@ bool Parse(int argc, char** argv, CommandLine& line) {
   }
   if (line.romPath.size() > 255) {
     std::fprintf(stderr, "quillon: the ROM path is longer than 255 characters and cannot be opened\n");
+    return false;
+  }
+  return true;
+}
+
+bool WriteScreenshot(const host::headless::HeadlessBackend& backend, const std::string& path) {
+  const auto& picture = backend.LastPicture();
+  if (!picture) {
+    std::fprintf(stderr, "quillon: no picture was presented, so there is no screenshot to write\n");
+    return false;
+  }
+  std::string error;
+  if (!host::headless::WritePng(path, picture->width, picture->height, picture->ToRgb(), error)) {
+    std::fprintf(stderr, "quillon: screenshot: %s\n", error.c_str());
     return false;
   }
   return true;
@@ -96,6 +130,7 @@ int main(int argc, char** argv) {
   host::headless::HeadlessBackend backend;
   backend.batch = true;
   backend.frameLimit = line.frames;
+  backend.keyScript = line.keys;
   if (!line.romPath.empty()) backend.AnswerDialog(line.romPath);
   host::InstallBackend(&backend);
 
@@ -106,5 +141,6 @@ int main(int argc, char** argv) {
   const int status = ShellMain(options);
   if (status != 0) return status;
   if (!line.romPath.empty() && !shell.lastLoadSucceeded) return kExitLoadFailed;
+  if (!line.screenshotPath.empty() && !WriteScreenshot(backend, line.screenshotPath)) return kExitLoadFailed;
   return 0;
 }
