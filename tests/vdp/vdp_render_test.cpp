@@ -34,7 +34,7 @@ TEST_F(Render, TransparentPlaneBShowsTheBackdropWithoutPaletteLine) {
 }
 
 TEST_F(Render, TileRowPixelsFlipsAndPalette) {
-  Reg(7, 0x3F);
+  Reg(7, 0x0F);  // colour 0 takes no palette line
   // Row r: pixel 0 = r + 1, then 2..7, then colour 0.
   for (std::uint32_t r = 0; r < 8; ++r) SetTileRow(1, r, (r + 1) << 28 | 0x02345670);
   struct Case {
@@ -42,12 +42,12 @@ TEST_F(Render, TileRowPixelsFlipsAndPalette) {
     std::array<std::uint8_t, 8> pixels;
   };
   const Case cases[] = {
-      {0x0001, 0, {1, 2, 3, 4, 5, 6, 7, 0x3F}},
-      {0x0001, 3, {4, 2, 3, 4, 5, 6, 7, 0x3F}},
-      {0x0801, 0, {0x3F, 7, 6, 5, 4, 3, 2, 1}},
-      {0x1001, 0, {8, 2, 3, 4, 5, 6, 7, 0x3F}},
-      {0x4001, 0, {0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x3F}},
-      {0xF801, 1, {0x3F, 0x37, 0x36, 0x35, 0x34, 0x33, 0x32, 0x37}},
+      {0x0001, 0, {1, 2, 3, 4, 5, 6, 7, 0x0F}},
+      {0x0001, 3, {4, 2, 3, 4, 5, 6, 7, 0x0F}},
+      {0x0801, 0, {0x0F, 7, 6, 5, 4, 3, 2, 1}},
+      {0x1001, 0, {8, 2, 3, 4, 5, 6, 7, 0x0F}},
+      {0x4001, 0, {0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x0F}},
+      {0xF801, 1, {0x0F, 0x37, 0x36, 0x35, 0x34, 0x33, 0x32, 0x37}},
   };
   for (const Case& c : cases) {
     SetPlaneEntry(kPlaneB, 32, 0, 0, c.entry);
