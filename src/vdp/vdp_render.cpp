@@ -11,15 +11,19 @@ void VdpRenderLine(std::uint32_t line) {
   LineContext c;
   c.line = line;
   c.row = vdp.frameBuffer + kVdpPictureOrigin + line * kVdpBufferWidth;
-  c.tall = TallTiles();
+  c.shape = CurrentTileShape();
   c.backdrop = (s.registers[7] & 0x3F) * kEveryByte;
   BuildLineSprites(line);
-  DrawPlaneLine(c, 1, PlanePass::kEveryTileOpaque);
-  DrawPlaneLine(c, 0, PlanePass::kLowPriority);
+  PlaneLine planeA, planeB;
+  PreparePlaneLine(c, 0, planeA);
+  PreparePlaneLine(c, 1, planeB);
+
+  DrawPlaneOpaque(c, planeB);
+  DrawPlanePriority(c, planeA, 0);
   DrawWindowLine(c, 0);
   DrawLineSprites(c, 0);
-  DrawPlaneLine(c, 1, PlanePass::kHighPriority);
-  DrawPlaneLine(c, 0, PlanePass::kHighPriority);
+  DrawPlanePriority(c, planeB, 1);
+  DrawPlanePriority(c, planeA, 1);
   DrawWindowLine(c, 1);
   DrawLineSprites(c, 1);
 }

@@ -57,11 +57,15 @@ void BuildLineSprites(std::uint32_t line) {
 void DrawLineSprites(const LineContext& c, std::uint32_t priority) {
   const VdpState& s = vdp.state;
   const std::uint32_t wanted = priority ? 0x8000 : 0;
+  const TileShape shape = c.shape;
+  const bool tall = shape.rowShift == 3;
+  const int line = static_cast<int>(c.line);
+  std::uint8_t* const lineStart = c.row;
   for (std::uint32_t i = s.lineSpriteCount; i-- > 0;) {
     const SpriteEntry e = ReadSprite(s.lineSprites[i]);
     if ((e.pattern & 0x8000) != wanted) continue;
     const int x = static_cast<int>(e.xWord & 0x1FF) - 128;
-    const int r = static_cast<int>(c.line) - SpriteTop(e.yWord, c.tall);
+    const int r = line - SpriteTop(e.yWord, tall);
     if (r < 0) continue;
     const std::uint32_t size = e.sizeLink >> 8;
     const int hs = static_cast<int>((size >> 2) & 3);
@@ -79,7 +83,7 @@ void DrawLineSprites(const LineContext& c, std::uint32_t priority) {
     int p = step > 0 ? x : lastX;
     const std::uint32_t row = static_cast<std::uint32_t>(r) & 7;
     for (int n = 0; n <= hs; ++n, p += step) {
-      if (p > -8 && p < 320) DrawSpriteTileRow(c, tile, row, c.row + p);
+      if (p > -8 && p < 320) DrawSpriteTileRow(shape, tile, row, lineStart + p);
       tile = (tile + static_cast<std::uint32_t>(vs) + 1) & 0xFFFF;
     }
   }

@@ -32,9 +32,11 @@ void DrawWindowLine(const LineContext& c, std::uint32_t priority) {
   const std::uint32_t patternRow = c.line & 7;
   const std::uint32_t wanted = priority ? 0x8000 : 0;
   const std::uint32_t last = std::min(s.windowRight, kLastColumn);
+  const TileShape shape = c.shape;
+  std::uint8_t* const lineStart = c.row;
   for (std::uint32_t column = s.windowLeft; column <= last; ++column) {
     const std::uint32_t entry = VramWord(rowStart + column * 2);
-    if ((entry & 0x8000) == wanted) DrawTileRow(c, patternRow, entry, c.row + column * 8);
+    if ((entry & 0x8000) == wanted) DrawTileRow(shape, patternRow, entry, lineStart + column * 8);
   }
 }
 
