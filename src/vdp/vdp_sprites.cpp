@@ -26,32 +26,46 @@ int SpriteTop(std::uint32_t yWord, bool tall) {
 
 }  // namespace
 
-// A line holds sprites up to a budget of pixels: the first sprite that would
-// exceed it, or one at raw X 0, ends the list for this line.
-void BuildLineSprites(std::uint32_t line) {
+namespace {
+
+// The walk runs for every line over the whole chain, so it reads only the
+// two words it needs and tests "covers the line" as one unsigned compare.
+template <bool kTall>
+void WalkSpriteChain(std::uint32_t line) {
   VdpState& s = vdp.state;
-  const bool tall = TallTiles();
-  const int budget = (s.registers[12] & 1) ? 320 : 256;
-  const int y = static_cast<int>(line);
-  int sum = 0;
+  const std::uint32_t budget = (s.registers[12] & 1) ? 320 : 256;
+  const std::uint32_t table = s.spriteTableBase;
+  const std::uint32_t screenLine = line + 128;
+  std::uint32_t sum = 0;
   std::uint32_t stored = 0;
   std::uint32_t index = 0;
   for (int step = 0; step < kMaxChainSteps; ++step) {
-    const SpriteEntry e = ReadSprite(index);
-    const int top = SpriteTop(e.yWord, tall);
-    const std::uint32_t size = e.sizeLink >> 8;
-    const int height = static_cast<int>((size & 3) + 1) * 8;
-    if (top <= y && y < top + height) {
-      sum += static_cast<int>(((size >> 2) & 3) + 1) * 8;
-      if (sum > budget || (e.xWord & 0x1FF) == 0) break;
+    const std::uint16_t* w = vdp.vram + (((table + index * 8) & 0xFFF8) >> 1);
+    const std::uint32_t sizeLink = w[1];
+    const std::uint32_t rawY = kTall ? (w[0] & 0x3FE) >> 1 : w[0] & 0x1FF;
+    const std::uint32_t height = ((sizeLink >> 8) & 3) * 8 + 8;
+    if (screenLine - rawY < height) {
+      sum += ((sizeLink >> 10) & 3) * 8 + 8;
+      if (sum > budget || (w[3] & 0x1FF) == 0) break;
       // Every sprite is at least 8 pixels wide, so the budget keeps this
       // within 40 entries.
       s.lineSprites[stored++] = index;
     }
-    index = e.sizeLink & 0xFF;
+    index = sizeLink & 0xFF;
     if (index == 0) break;
   }
   s.lineSpriteCount = stored;
+}
+
+}  // namespace
+
+// A line holds sprites up to a budget of pixels: the first sprite that would
+// exceed it, or one at raw X 0, ends the list for this line.
+void BuildLineSprites(std::uint32_t line) {
+  if (TallTiles())
+    WalkSpriteChain<true>(line);
+  else
+    WalkSpriteChain<false>(line);
 }
 
 void DrawLineSprites(const LineContext& c, std::uint32_t priority) {
