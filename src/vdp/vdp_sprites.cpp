@@ -24,10 +24,6 @@ int SpriteTop(std::uint32_t yWord, bool tall) {
   return static_cast<int>(y) - 128;
 }
 
-}  // namespace
-
-namespace {
-
 // The walk runs for every line over the whole chain, so it reads only the
 // two words it needs and tests "covers the line" as one unsigned compare.
 template <bool kTall>
