@@ -1,6 +1,64 @@
 // The Genesis console driver: construction, set-up and the frame loop.
+#include <cstdio>
+
+#include "cpu/m68k/m68k.h"
+#include "cpu/z80/z80.h"
+#include "debugger/debugger.h"
 #include "genesis/genesis.h"
 #include "sound/sound.h"
+#include "vdp/vdp.h"
+#include "video/video.h"
+
+namespace {
+
+// Picture line 0 sits 8 rows of 336 bytes into the frame buffer.
+constexpr std::ptrdiff_t kOriginRows = 8 * kVdpBufferWidth;
+
+void RunMain(std::uint32_t cycles) {
+  m68k_take_cycles(m68kMain);
+  m68k_run(m68kMain, cycles);
+}
+
+void RunZ80(int cycles) {
+  if (!genesis.z80BusGranted) z80_run(cycles);
+}
+
+void Z80VerticalInterrupt() {
+  if (genesis.z80BusGranted) return;
+  z80_assert_irq(0xFF);
+  z80_run(32);
+  z80_clear_irq();
+}
+
+// Save and load keys, acted on when they go down: F5 saves, F8 loads, F6 and
+// F7 pick the previous and next slot.
+struct StateKeys {
+  bool held[4] = {};
+  void Poll() {
+    static const int kKeys[4] = {host::VK_F1 + 4, host::VK_F1 + 7, host::VK_F1 + 5, host::VK_F1 + 6};
+    for (int i = 0; i < 4; ++i) {
+      const bool down = host::IsKeyDown(kKeys[i]);
+      if (down && !held[i]) Act(i);
+      held[i] = down;
+    }
+  }
+  static void Act(int key) {
+    switch (key) {
+      case 0: genesis.saveRequest = true; break;
+      case 1: genesis.loadRequest = true; break;
+      case 2: genesis.saveSlot = (genesis.saveSlot + 9) % 10; break;
+      default: genesis.saveSlot = (genesis.saveSlot + 1) % 10; break;
+    }
+  }
+};
+
+void DrawWholeFrame() {
+  for (std::uint32_t pass = 0; pass < 28; ++pass) {
+    for (std::uint32_t line = pass; line < kVdpActiveLines; line += 28) VdpRenderLine(line);
+  }
+}
+
+}  // namespace
 
 GenesisDriver::GenesisDriver() {
   GenesisSoundInit();
@@ -13,9 +71,115 @@ bool GenesisDriver::Init() {
   genesis.versionByte = 0x80;
   genesis.z80BusGranted = 1;
   genesis.saveSlot = 0;
+
+  CpuDescriptor descriptor = {};
+  std::snprintf(descriptor.name, sizeof descriptor.name, "%s", "Genesis 68k");
+  descriptor.fetch = m68k_main_peek_word;
+  descriptor.execute = m68k_main_run;
+  descriptor.interrupt = m68k_main_interrupt;
+  descriptor.flushInterrupts = m68k_main_service_interrupts;
+  descriptor.context = m68k_live_context(m68kMain);
+  DbgRegisterCpu(0, descriptor);
   return true;
 }
 
-// The frame loop arrives with the processors and the video processor; until
-// then a run ends at once.
-void GenesisDriver::Run() {}
+void RaiseMainInterrupt(int kind) {
+  switch (kind) {
+    case 0: m68k_interrupt(m68kMain, 6, -1); break;
+    case 1: m68k_interrupt(m68kMain, 4, -1); break;
+    case 2: m68k_interrupt(m68kMain, 2, -1); break;
+    default: break;
+  }
+}
+
+void GenesisDriver::Run() {
+  m68k_init(m68kMain);
+  GenesisSetUpZ80();
+  GenesisSetUpM68k();
+  VdpInstallHooks({ReadBusWord, RaiseMainInterrupt});
+  VdpReset();
+  genesis.pictureOrigin = vdp.frameBuffer + kOriginRows;
+  if (genesis.enterDebugger) DebuggerMain(0, nullptr);
+
+  shell.running = true;
+  std::uint32_t fps = 0, frameCounter = 0, secondStart = 0;
+  long framesRun = 0;
+  StateKeys stateKeys;
+  if (genesis.loadStateFirst) LoadState(path);
+
+  while (shell.running) {
+    genesis.padWord[0] = ReadPadKeys();
+    stateKeys.Poll();
+    host::Message message;
+    if (host::PeekMessage(message)) {
+      if (message.message == host::WM_QUIT) {
+        shell.running = false;
+        shell.quit = true;
+      } else {
+        // A menu command may start another console from here, which ends
+        // this driver's object; nothing of it is used once this returns.
+        host::DispatchMessage(message);
+      }
+    }
+    if (!shell.running || shell.pause) continue;
+
+    // One frame of 262 lines.
+    VdpBeginFrame();
+    const bool draw = genesis.skipCountdown == 0;
+    for (std::uint32_t line = 0; line < kVdpActiveLines; ++line) {
+      VdpSetLine(line);
+      VdpLineInterrupt();
+      RunMain(40);
+      VdpClearLineFlag();
+      RunMain(448);
+      RunZ80(468);
+      if (draw && !shell.simple) VdpRenderLine(line);
+    }
+    VdpVBlankStart();
+    Z80VerticalInterrupt();
+    for (std::uint32_t line = kVdpActiveLines; line < kVdpLinesPerFrame; ++line) {
+      VdpSetLine(line);
+      RunMain(488);
+      RunZ80(468);
+    }
+    GenesisSoundRender();
+    if (draw) {
+      VdpConvertPalette();
+      if (shell.simple) DrawWholeFrame();
+      columns256 = (vdp.state.registers[12] & 1) == 0;
+      // The blitter adds the border width back: rows start at column 0.
+      PresentFrame(genesis.pictureOrigin - 8);
+    }
+    VdpVBlankEnd();
+    vdp.state.status ^= kVdpStatusOddFrame;
+    GenesisSoundOutput();
+
+    ++frameCounter;
+    const std::uint32_t elapsed = host::TimeMs() - secondStart;
+    if (elapsed > 1000) {
+      fps = frameCounter * 1000 / elapsed;
+      secondStart = host::TimeMs();
+      frameCounter = 0;
+    }
+    if (!shell.fullScreen) {
+      char title[128];
+      std::snprintf(title, sizeof title, "%s (Gen/MD) - %03d FPS FS:%u", kProgramCaption, static_cast<int>(fps),
+                    static_cast<unsigned>(shell.frameSkip));
+      host::SetWindowTitle(shell.mainWindow, title);
+    }
+    if (--genesis.skipCountdown < 0) genesis.skipCountdown = shell.frameSkip;
+
+    if (framesRun == genesis.saveAtFrame) genesis.saveRequest = true;
+    if (genesis.saveRequest) {
+      SaveState(path);
+      genesis.saveRequest = false;
+    }
+    if (genesis.loadRequest) {
+      LoadState(path);
+      genesis.loadRequest = false;
+    }
+    ++framesRun;
+    host::FrameCompleted();
+  }
+  genesis.pictureOrigin -= kOriginRows;
+}

@@ -1,0 +1,230 @@
+// The debugger's command loop and its register and memory dumps.
+#include <cctype>
+#include <cstring>
+
+#include "cpu/m68k/m68k.h"
+#include "debugger/debugger.h"
+
+DebuggerGlobals debugger;
+
+namespace {
+
+constexpr int kLineLength = 80;
+
+const char* const kHelp =
+    "b [address]           Run continuously, break at PC=[address]\n"
+    "d [address]           Dump memory, starting at [address]\n"
+    "h                     Hardware dump\n"
+    "i [number]            Generate hardware interrupt [number]\n"
+    "j [address]           Jump directly to [address]\n"
+    "q                     Quit\n"
+    "r                     Show register dump and next instruction\n"
+    "s [n]                 Switch to CPU [n]\n"
+    "t [hex number]        Trace through [hex number] instructions\n"
+    "u [address]           Unassemble code, starting at [address]\n";
+
+// Reads a number in the base after any blanks; false when no digit was read.
+bool ParseNumber(const char* text, int base, std::uint32_t& value) {
+  while (*text == ' ' || *text == '\t') ++text;
+  value = 0;
+  bool any = false;
+  for (; *text; ++text) {
+    const int c = std::tolower(static_cast<unsigned char>(*text));
+    int digit;
+    if (c >= '0' && c <= '9') {
+      digit = c - '0';
+    } else if (base == 16 && c >= 'a' && c <= 'f') {
+      digit = c - 'a' + 10;
+    } else {
+      break;
+    }
+    if (digit >= base) break;
+    value = value * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(digit);
+    any = true;
+  }
+  return any;
+}
+
+CpuDescriptor& Current() { return debugger.cpus[debugger.current]; }
+
+bool Registered(int index) { return index >= 0 && index < kDbgCpuSlots && debugger.cpus[index].context; }
+
+void Execute(CpuDescriptor& cpu, std::uint32_t instructions) {
+  for (std::uint32_t i = 0; i < instructions; ++i) cpu.execute(1);
+}
+
+void SelectCpuInteractively() {
+  ConPrint("\n");
+  int last = -1;
+  for (int i = 0; i < kDbgCpuSlots && Registered(i); ++i) {
+    ConPrint("%u: %s\n", i, debugger.cpus[i].name);
+    last = i;
+  }
+  ConPrint("Select CPU (0-%u):", last < 0 ? 0u : static_cast<unsigned>(last));
+  char line[kLineLength + 1];
+  ConReadLine(line, kLineLength);
+  std::uint32_t n;
+  if (ParseNumber(line, 10, n) && static_cast<int>(n) <= last) debugger.current = static_cast<int>(n);
+}
+
+}  // namespace
+
+void DbgClearCpus() {
+  std::memset(debugger.cpus, 0, sizeof debugger.cpus);
+  debugger.current = 0;
+}
+
+void DbgRegisterCpu(int index, const CpuDescriptor& descriptor) {
+  if (index < 0 || index >= kDbgCpuSlots) return;
+  debugger.cpus[index] = descriptor;
+}
+
+void DbgShowRegisters() {
+  CpuDescriptor& cpu = Current();
+  const M68kContext& c = *cpu.context;
+  const unsigned sr = c.sr;
+  auto flag = [sr](int bit, char letter) { return (sr >> bit) & 1 ? letter : '-'; };
+  ConPrint("d0=%08X   d4=%08X   a0=%08X   a4=%08X   %c%c%c%c%c\n", c.data_regs[0], c.data_regs[4], c.addr_regs[0],
+           c.addr_regs[4], flag(4, 'X'), flag(3, 'N'), flag(2, 'Z'), flag(1, 'V'), flag(0, 'C'));
+  ConPrint("d1=%08X   d5=%08X   a1=%08X   a5=%08X   intmask=%d\n", c.data_regs[1], c.data_regs[5], c.addr_regs[1],
+           c.addr_regs[5], (sr >> 8) & 7);
+  ConPrint("d2=%08X   d6=%08X   a2=%08X   a6=%08X   ", c.data_regs[2], c.data_regs[6], c.addr_regs[2], c.addr_regs[6]);
+  for (int level = 1; level <= 7; ++level) {
+    if (c.interrupt_requests[0] & (1 << level)) {
+      ConPrint("%02X", c.interrupt_requests[level]);
+    } else {
+      ConPrint("--");
+    }
+  }
+  ConPrint("\nd3=%08X   d7=%08X   a3=%08X   a7=%08X   %csp=%08X\n", c.data_regs[3], c.data_regs[7], c.addr_regs[3],
+           c.addr_regs[7], (sr & 0x2000) ? 'u' : 's', c.other_sp);
+  cpu.unassembleAddress = c.pc;
+  DbgUnassemble(1);
+  cpu.unassembleAddress = c.pc;
+}
+
+void DbgDumpMemory() {
+  CpuDescriptor& cpu = Current();
+  const std::uint32_t dump = cpu.dumpAddress;
+  std::uint32_t line = dump & ~0xFu;
+  for (int row = 0; row < 8; ++row, line += 16) {
+    ConPrint("%08X: %c", line, dump == line ? '>' : ' ');
+    std::uint8_t bytes[16];
+    for (int w = 0; w < 8; ++w) {
+      const std::uint32_t address = line + w * 2;
+      const std::uint32_t word = cpu.fetch(address) & 0xFFFF;
+      bytes[w * 2] = static_cast<std::uint8_t>(word >> 8);
+      bytes[w * 2 + 1] = static_cast<std::uint8_t>(word);
+      char marker = ' ';
+      if (w < 7 && address + 2 == (dump & ~1u)) marker = '>';
+      if (address == (dump & ~1u)) marker = '<';
+      ConPrint("%02X%02X%c", bytes[w * 2], bytes[w * 2 + 1], marker);
+    }
+    ConPrint("  ");
+    for (std::uint8_t b : bytes) ConPutChar(b >= 32 && b <= 126 ? static_cast<char>(b) : '.');
+    ConPrint("\n");
+  }
+  cpu.dumpAddress = dump + 128;
+}
+
+int DebuggerMain(int index, void (*hardwareDump)()) {
+  debugger.cpus[debugger.current].dumpAddress = 0;
+  debugger.current = index;
+  ConClear();
+  ConSetTitle("68000 Debugger");
+  if (!Registered(debugger.current)) return -1;  // nothing to debug
+  CpuDescriptor working = Current();
+
+  char line[kLineLength + 1];
+  while (true) {
+    working.flushInterrupts();
+    ConPrint("cpu%d (%s)-", debugger.current, Current().name);
+    ConReadLine(line, kLineLength);
+    if (line[0] == '\0') continue;
+    const char command = static_cast<char>(std::tolower(static_cast<unsigned char>(line[0])));
+    const char* argument = line + 1;
+    while (*argument && static_cast<unsigned char>(*argument) < 32) ++argument;
+    const bool missing = *argument == '\0';
+    std::uint32_t value = 0;
+    CpuDescriptor& cpu = Current();
+
+    switch (command) {
+      case '?':
+        ConPrint("%s", kHelp);
+        break;
+      case 'b':
+        if (missing) {
+          ConPrint("Need an address\n");
+        } else if (!ParseNumber(argument, 16, value)) {
+          ConPrint("Invalid address\n");
+        } else {
+          while (cpu.context->pc != value) working.execute(1);
+          DbgShowRegisters();
+        }
+        break;
+      case 'd':
+        if (!missing && ParseNumber(argument, 16, value)) cpu.dumpAddress = value;
+        DbgDumpMemory();
+        break;
+      case 'h':
+        if (hardwareDump) hardwareDump();
+        break;
+      case 'i':
+        if (missing) {
+          ConPrint("Need an interrupt number\n");
+        } else if (!ParseNumber(argument, 10, value)) {
+          ConPrint("Invalid interrupt number\n");
+        } else {
+          ConPrint("Interrupt %d generated\n", static_cast<int>(value));
+          working.interrupt(static_cast<std::int32_t>(value), -1);
+          working.flushInterrupts();
+          DbgShowRegisters();
+          cpu.unassembleAddress = cpu.context->pc;
+        }
+        break;
+      case 'j':
+        if (missing) {
+          ConPrint("Need an address\n");
+        } else if (!ParseNumber(argument, 16, value)) {
+          ConPrint("Invalid address\n");
+        } else {
+          cpu.context->pc = value;
+          ConPrint("PC set to %08X\n", value);
+          cpu.unassembleAddress = cpu.context->pc;
+          DbgUnassemble(1);
+          cpu.unassembleAddress = cpu.context->pc;
+        }
+        break;
+      case 'q':
+        return -1;
+      case 'r':
+        DbgShowRegisters();
+        break;
+      case 's':
+        if (missing) {
+          SelectCpuInteractively();
+          working = Current();
+        } else if (ParseNumber(argument, 10, value) && value >= 1 && Registered(static_cast<int>(value))) {
+          debugger.current = static_cast<int>(value);
+          working = Current();
+        } else {
+          ConPrint("Invalid CPU number\n");
+        }
+        break;
+      case 't': {
+        std::uint32_t count = 1;
+        if (!missing && ParseNumber(argument, 16, value)) count = value;
+        if (count == 0) break;
+        Execute(working, count);
+        DbgShowRegisters();
+        break;
+      }
+      case 'u':
+        if (!missing && ParseNumber(argument, 16, value)) cpu.unassembleAddress = value;
+        DbgUnassemble(16);
+        break;
+      default:
+        break;
+    }
+  }
+}

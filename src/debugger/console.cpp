@@ -1,0 +1,53 @@
+// Console helpers over the host's text console.
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "debugger/debugger.h"
+#include "host/host.h"
+
+void ConOpen() { host::ConsoleOpen(); }
+void ConClose() { host::ConsoleClose(); }
+void ConClear() { host::ConsoleClear(); }
+void ConSetTitle(const char* title) { host::ConsoleSetTitle(title); }
+
+int ConWrite(const char* text) { return host::ConsoleWrite(text, std::strlen(text)) ? 1 : 0; }
+
+void ConPutChar(char c) { host::ConsoleWrite(&c, 1); }
+
+void ConPrint(const char* format, ...) {
+  // Large enough for the longest text the debugger prints (its help text).
+  static char buffer[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  for (const char* p = buffer; *p; ++p) ConPutChar(*p);
+}
+
+void ConPrintf(const char* format, ...) {
+  char buffer[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  ConWrite(buffer);
+}
+
+int ConReadKey() { return host::ConsoleReadKey(); }
+
+void ConReadLine(char* buffer, int maximum) {
+  int length = 0;
+  buffer[0] = '\0';
+  while (length < maximum) {
+    const int key = ConReadKey();
+    if (key == 0) continue;
+    if (key == 13 || key == 10) {
+      ConPutChar(static_cast<char>(key));
+      break;
+    }
+    buffer[length++] = static_cast<char>(key);
+    buffer[length] = '\0';
+    ConPutChar(static_cast<char>(key));
+  }
+}

@@ -1,0 +1,56 @@
+// The text console beside the emulator window and the 68000 debugger that
+// runs in it: register and memory dumps, disassembly, tracing, running to an
+// address, jumps and interrupts, on any registered 68000.
+#pragma once
+
+#include <cstdint>
+
+struct M68kContext;
+
+// ---- console helpers
+void ConOpen();
+void ConClose();
+void ConClear();
+void ConSetTitle(const char* title);
+int ConWrite(const char* text);
+void ConPutChar(char c);
+void ConPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void ConPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Waits for a key: 1 down, 2 up, 3 left, 4 right, otherwise the character; 0
+// for anything without a character.
+int ConReadKey();
+// Reads keys into buffer until Enter or maximum characters, echoing them.
+void ConReadLine(char* buffer, int maximum);
+
+// ---- the processors the debugger knows
+constexpr int kDbgCpuSlots = 16;
+
+struct CpuDescriptor {
+  char name[52];
+  std::uint32_t (*fetch)(std::uint32_t address);     // instruction word, or all ones
+  std::uint32_t (*execute)(std::uint32_t cycles);    // 1 runs one instruction
+  std::uint32_t (*interrupt)(std::int32_t level, std::int32_t vector);
+  void (*flushInterrupts)();
+  M68kContext* context;                              // registered when not null
+  char operandText[20];
+  char lineText[80];
+  std::uint32_t unassembleAddress;
+  std::uint32_t dumpAddress;
+  std::uint32_t wordsTaken;
+  std::uint16_t opcode;
+};
+
+struct DebuggerGlobals {
+  CpuDescriptor cpus[kDbgCpuSlots];
+  int current = 0;
+};
+extern DebuggerGlobals debugger;
+
+void DbgClearCpus();
+void DbgRegisterCpu(int index, const CpuDescriptor& descriptor);
+// The command loop on CPU index; returns -1 when the user quits with q.
+int DebuggerMain(int index, void (*hardwareDump)());
+void DbgShowRegisters();
+void DbgDumpMemory();
+// Disassembles count instructions from the current CPU's unassemble address.
+void DbgUnassemble(int count);

@@ -1,0 +1,104 @@
+// The main 68000's memory map: five static lists (program, byte and word
+// reads, byte and word writes) serving as current, supervisor and user maps.
+#include <cstring>
+#include <cstdlib>
+
+#include "cpu/m68k/m68k.h"
+#include "genesis/genesis.h"
+#include "vdp/vdp.h"
+
+namespace {
+
+constexpr std::uint32_t kEnd = 0xFFFFFFFF;
+
+std::uint32_t BusByte(std::uint32_t a, const MemoryRegion*) { return ReadBusByte(a); }
+std::uint32_t BusWord(std::uint32_t a, const MemoryRegion*) { return ReadBusWord(a); }
+std::uint32_t Zero(std::uint32_t, const MemoryRegion*) { return 0; }
+std::uint32_t IoByte(std::uint32_t a, const MemoryRegion*) { return IoReadByte(a); }
+std::uint32_t IoWord(std::uint32_t a, const MemoryRegion*) { return IoReadWord(a); }
+std::uint32_t VdpByte(std::uint32_t a, const MemoryRegion*) { return VdpReadByte(a); }
+std::uint32_t VdpWord(std::uint32_t a, const MemoryRegion*) { return VdpReadWord(a); }
+std::uint32_t RamByte(std::uint32_t a, const MemoryRegion*) { return genesis.workRam[(a ^ 1) & 0xFFFF]; }
+std::uint32_t RamWord(std::uint32_t a, const MemoryRegion*) {
+  std::uint16_t word;
+  std::memcpy(&word, genesis.workRam + (a & 0xFFFE), 2);
+  return word;
+}
+
+void Drop(std::uint32_t, std::uint32_t, const MemoryRegion*) {}
+void IoWriteB(std::uint32_t a, std::uint32_t d, const MemoryRegion*) { IoWriteByte(a, static_cast<std::uint8_t>(d)); }
+void IoWriteW(std::uint32_t a, std::uint32_t d, const MemoryRegion*) { IoWriteWord(a, static_cast<std::uint16_t>(d)); }
+void VdpWriteB(std::uint32_t a, std::uint32_t d, const MemoryRegion*) { VdpWriteByte(a, static_cast<std::uint8_t>(d)); }
+void VdpWriteW(std::uint32_t a, std::uint32_t d, const MemoryRegion*) { VdpWriteWord(a, static_cast<std::uint16_t>(d)); }
+void RamWriteB(std::uint32_t a, std::uint32_t d, const MemoryRegion*) { WriteBusByte(a, static_cast<std::uint8_t>(d)); }
+void RamWriteW(std::uint32_t a, std::uint32_t d, const MemoryRegion*) {
+  const auto word = static_cast<std::uint16_t>(d);
+  std::memcpy(genesis.workRam + (a & 0xFFFE), &word, 2);
+}
+
+FetchRegion fetchMap[] = {
+    {0x000000, 0x1FFFFF, 0},
+    {0x200000, 0x23FFFF, 0},
+    {0xFF0000, 0xFFFFFF, 0},
+    {kEnd, kEnd, 0},
+};
+
+const MemoryRegion readByteMap[] = {
+    {0x000000, 0x23FFFF, BusByte, nullptr}, {0x400000, 0x9FFFFF, Zero, nullptr},
+    {0xA00000, 0xBFFFFF, IoByte, nullptr},  {0xC00000, 0xDFFFFF, VdpByte, nullptr},
+    {0xE00000, 0xFFFFFF, RamByte, nullptr}, {kEnd, kEnd, nullptr, nullptr},
+};
+
+const MemoryRegion readWordMap[] = {
+    {0x000000, 0x23FFFF, BusWord, nullptr}, {0x400000, 0x9FFFFF, Zero, nullptr},
+    {0xA00000, 0xBFFFFF, IoWord, nullptr},  {0xC00000, 0xDFFFFF, VdpWord, nullptr},
+    {0xE00000, 0xFFFFFF, RamWord, nullptr}, {kEnd, kEnd, nullptr, nullptr},
+};
+
+// Writes to 0x020000-0x03FFFF go nowhere: no storage answers there, so they
+// are dropped like the writes to the rest of the cartridge space.
+const MemoryRegion writeByteMap[] = {
+    {0x000000, 0x01FFFF, Drop, nullptr},      {0x020000, 0x03FFFF, Drop, nullptr},
+    {0xA00000, 0xBFFFFF, IoWriteB, nullptr},  {0xC00000, 0xDFFFFF, VdpWriteB, nullptr},
+    {0xE00000, 0xFFFFFF, RamWriteB, nullptr}, {kEnd, kEnd, nullptr, nullptr},
+};
+
+const MemoryRegion writeWordMap[] = {
+    {0x000000, 0x01FFFF, Drop, nullptr},      {0x020000, 0x03FFFF, Drop, nullptr},
+    {0xA00000, 0xBFFFFF, IoWriteW, nullptr},  {0xC00000, 0xDFFFFF, VdpWriteW, nullptr},
+    {0xE00000, 0xFFFFFF, RamWriteW, nullptr}, {kEnd, kEnd, nullptr, nullptr},
+};
+
+void DoNothing() {}
+
+void SwapImageWords() {
+  std::uint8_t* image = genesis.imageBuffer;
+  for (std::uint32_t i = 0; i < kImageBufferSize; i += 2) std::swap(image[i], image[i + 1]);
+}
+
+}  // namespace
+
+void GenesisSetUpM68k() {
+  // Host address = 68000 address + offset, for each block.
+  const auto image = reinterpret_cast<std::uintptr_t>(genesis.imageBuffer);
+  const auto ram = reinterpret_cast<std::uintptr_t>(genesis.workRam);
+  fetchMap[0].offset = image - 0x000000;
+  fetchMap[1].offset = image - 0x000000;  // the same mapping continued
+  fetchMap[2].offset = ram - 0xFF0000;
+
+  M68kContext& context = *m68k_live_context(m68kMain);
+  context.fetch_map = context.super_fetch_map = context.user_fetch_map = fetchMap;
+  context.read_byte_map = context.super_read_byte_map = context.user_read_byte_map = readByteMap;
+  context.read_word_map = context.super_read_word_map = context.user_read_word_map = readWordMap;
+  context.write_byte_map = context.super_write_byte_map = context.user_write_byte_map = writeByteMap;
+  context.write_word_map = context.super_write_word_map = context.user_write_word_map = writeWordMap;
+  // A RESET instruction then touches none of the other chips.
+  context.reset_callback = DoNothing;
+
+  SwapImageWords();
+  m68k_init(m68kMain);
+  if (m68k_reset(m68kMain) != 0) {
+    host::MessageBox(host::kNoWindow, "68000 core failed to initialize", kProgramCaption);
+    std::exit(1);
+  }
+}

@@ -1,0 +1,133 @@
+// Save states: one 140,408-byte file per slot holding the main 68000's
+// registers, the video processor's registers and memories, the Z80's
+// registers, Z80 RAM and work RAM.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "cpu/m68k/m68k.h"
+#include "cpu/z80/z80.h"
+#include "genesis/genesis.h"
+#include "vdp/vdp.h"
+
+namespace {
+
+// Offsets in the file.
+constexpr std::size_t kDataRegs = 0x80;
+constexpr std::size_t kAddrRegs = 0xA0;
+constexpr std::size_t kPc = 0xC8;
+constexpr std::size_t kSr = 0xD0;
+constexpr std::size_t kVdpRegisters = 0xFA;
+constexpr std::size_t kCram = 0x112;
+constexpr std::size_t kVsram = 0x192;
+constexpr std::size_t kZ80Registers = 0x404;
+constexpr std::size_t kZ80Ram = 0x474;
+constexpr std::size_t kWorkRam = 0x2478;
+constexpr std::size_t kVram = 0x12478;
+
+// The Z80 registers in file order: AF BC DE HL IX IY PC SP AF' BC' DE' HL' IR.
+constexpr int kZ80Order[13] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14};
+
+void Put32(std::uint8_t* at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+std::uint32_t Get32(const std::uint8_t* at) {
+  return at[0] | (at[1] << 8) | (at[2] << 16) | (static_cast<std::uint32_t>(at[3]) << 24);
+}
+
+// Copies host-order words to 68000 (big-endian) order or back: the same swap.
+void CopySwapped(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes) {
+  for (std::size_t i = 0; i < bytes; i += 2) {
+    to[i] = from[i + 1];
+    to[i + 1] = from[i];
+  }
+}
+
+}  // namespace
+
+void SaveStateFileName(char* pathField) {
+  char* start = pathField;
+  while (*start == '.') ++start;
+  char* cut = std::strchr(start, '.');
+  if (!cut) cut = pathField + std::strlen(pathField);
+  const std::size_t room = kDriverPathSize - static_cast<std::size_t>(cut - pathField);
+  std::snprintf(cut, room, ".gs%d", genesis.saveSlot);
+}
+
+bool SaveState(char* pathField) {
+  SaveStateFileName(pathField);
+  const std::string name = pathField;
+  auto file = std::make_unique<std::uint8_t[]>(kSaveStateSize);
+  std::uint8_t* b = file.get();
+  std::memset(b, 0, kSaveStateSize);
+
+  std::memcpy(b, "GST", 3);
+  b[6] = 0xE0;
+  b[7] = 0x40;
+  const M68kContext& cpu = *m68k_live_context(m68kMain);
+  for (int i = 0; i < 8; ++i) {
+    Put32(b + kDataRegs + 4 * i, cpu.data_regs[i]);
+    Put32(b + kAddrRegs + 4 * i, cpu.addr_regs[i]);
+  }
+  Put32(b + kPc, m68k_current_pc(m68kMain));
+  Put32(b + kSr, cpu.sr);
+  CopySwapped(b + kWorkRam, genesis.workRam, kWorkRamSize);
+  for (int i = 0; i < 24; ++i) b[kVdpRegisters + i] = static_cast<std::uint8_t>(vdp.state.registers[i]);
+  std::memcpy(b + kCram, vdp.cram, sizeof vdp.cram);
+  CopySwapped(b + kVsram, reinterpret_cast<const std::uint8_t*>(vdp.vsram), sizeof vdp.vsram);
+  CopySwapped(b + kVram, reinterpret_cast<const std::uint8_t*>(vdp.vram), sizeof vdp.vram);
+  for (int i = 0; i < 13; ++i) Put32(b + kZ80Registers + 4 * i, z80_read_reg(kZ80Order[i]) & 0xFFFF);
+  std::memcpy(b + kZ80Ram, genesis.z80Ram, kZ80RamSize);
+
+  // Written beside the old file and renamed over it: a failed save never
+  // leaves a broken file in place of a good one.
+  const std::string temporary = name + ".part";
+  std::FILE* out = host::OpenFile(temporary, "wb");
+  if (!out) {
+    ShowProgramMessage("Unable to write the save state " + name);
+    return false;
+  }
+  const bool written = std::fwrite(b, 1, kSaveStateSize, out) == kSaveStateSize;
+  const bool closed = std::fclose(out) == 0;
+  if (!written || !closed || !host::RenameFile(temporary, name)) {
+    host::RemoveFile(temporary);
+    ShowProgramMessage("Unable to write the save state " + name);
+    return false;
+  }
+  return true;
+}
+
+bool LoadState(char* pathField) {
+  SaveStateFileName(pathField);
+  const std::string name = pathField;
+  std::FILE* in = host::OpenFile(name, "rb");
+  if (!in) return false;  // no file for this slot: nothing happens
+  auto file = std::make_unique<std::uint8_t[]>(kSaveStateSize);
+  const std::uint8_t* b = file.get();
+  const std::size_t count = std::fread(file.get(), 1, kSaveStateSize, in);
+  std::fclose(in);
+  // A short file or another kind of file would wipe registers and memories
+  // with whatever it holds: refuse it and keep the running state.
+  if (count != kSaveStateSize || std::memcmp(b, "GST", 3) != 0) {
+    ShowProgramMessage("Not a save state (too short or no \"GST\" header), nothing was loaded: " + name);
+    return false;
+  }
+
+  M68kContext& cpu = *m68k_live_context(m68kMain);
+  for (int i = 0; i < 8; ++i) {
+    cpu.data_regs[i] = Get32(b + kDataRegs + 4 * i);
+    cpu.addr_regs[i] = Get32(b + kAddrRegs + 4 * i);
+  }
+  cpu.pc = Get32(b + kPc);
+  cpu.sr = static_cast<std::uint16_t>(Get32(b + kSr));
+  CopySwapped(genesis.workRam, b + kWorkRam, kWorkRamSize);
+  for (std::uint32_t i = 0; i < 24; ++i) VdpSetRegister(i, b[kVdpRegisters + i]);
+  std::memcpy(vdp.cram, b + kCram, sizeof vdp.cram);
+  CopySwapped(reinterpret_cast<std::uint8_t*>(vdp.vsram), b + kVsram, sizeof vdp.vsram);
+  CopySwapped(reinterpret_cast<std::uint8_t*>(vdp.vram), b + kVram, sizeof vdp.vram);
+  for (int i = 0; i < 13; ++i) z80_write_reg(kZ80Order[i], Get32(b + kZ80Registers + 4 * i));
+  std::memcpy(genesis.z80Ram, b + kZ80Ram, kZ80RamSize);
+  return true;
+}
