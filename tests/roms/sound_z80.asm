@@ -3,10 +3,10 @@
 ; block 4, F-number 1104). Frames 60-119: PSG tone channel 0, period 254.
 ; From frame 120: the DAC, alternating between 0xC0 and 0x40 every frame.
 ; The frame count comes from the vertical interrupt (IM 1, RST 38h).
-frame   equ 0x1F00              ; frames seen, 16 bits
-fm_addr equ 0x4000
-fm_data equ 0x4001
-psg     equ 0x7F11
+frame:  equ 0x1F00              ; frames seen, 16 bits
+fm_addr: equ 0x4000
+fm_data: equ 0x4001
+psg:    equ 0x7F11
 
         org 0
         di
