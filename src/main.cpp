@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "genesis/genesis.h"
 #include "host/headless/headless.h"
 #include "shell/shell.h"
 
@@ -21,6 +22,10 @@ struct CommandLine {
   std::optional<long> frames;
   std::string romPath;
   std::string screenshotPath;
+  bool scanlines = false;
+  bool debugger = true;
+  long saveStateAt = -1;
+  bool loadState = false;
   std::vector<host::headless::KeyRange> keys;
   bool help = false;
 };
@@ -40,6 +45,11 @@ const char* const kUsage =
     "  --keys SCRIPT  hold keys over frame ranges, counted from 0, e.g.\n"
     "                 60-70:Enter,100-160:Right+A (keys: Up Down Left Right\n"
     "                 Enter A-Z 0-9 Num0-Num9 F1-F12)\n"
+    "  --scanlines    start with the scanline display (640 x 480)\n"
+    "  --no-debugger  start Genesis games at once instead of in the debugger\n"
+    "  --save-state-at N\n"
+    "                 save the state to the current slot at the end of frame N\n"
+    "  --load-state   load the current slot's state before the first frame\n"
     "  --help         show this text\n";
 
 bool ParseCount(std::string_view text, long& value) {
@@ -71,6 +81,19 @@ bool Parse(int argc, char** argv, CommandLine& line) {
         return false;
       }
       line.frames = frames;
+    } else if (arg == "--scanlines") {
+      line.scanlines = true;
+    } else if (arg == "--no-debugger") {
+      line.debugger = false;
+    } else if (arg == "--load-state") {
+      line.loadState = true;
+    } else if (arg == "--save-state-at") {
+      const char* text = value("--save-state-at");
+      if (!text) return false;
+      if (!ParseCount(text, line.saveStateAt)) {
+        std::fprintf(stderr, "quillon: --save-state-at needs a frame number, not '%s'\n", text);
+        return false;
+      }
     } else if (arg == "--screenshot") {
       const char* text = value("--screenshot");
       if (!text) return false;
@@ -136,6 +159,10 @@ int main(int argc, char** argv) {
 
   ShellResetState();
   shell.batch = true;
+  shell.scanlines = line.scanlines;
+  genesis.enterDebugger = line.debugger;
+  genesis.saveAtFrame = line.saveStateAt;
+  genesis.loadStateFirst = line.loadState;
   StartOptions options;
   options.romPath = line.romPath;
   const int status = ShellMain(options);

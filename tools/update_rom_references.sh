@@ -1,0 +1,14 @@
+#!/bin/sh
+# Regenerates the reference pictures of the test cartridges from the current
+# build. Run it only when a change of picture is intended, and look at the
+# new pictures before committing them.
+set -eu
+cd "$(dirname "$0")/.."
+./scripts/build.sh
+grep -v '^#' tests/roms/screens.txt | while read -r name rom frames options; do
+  [ -n "$name" ] || continue
+  # shellcheck disable=SC2086
+  ./build/quillon --headless --no-debugger --frames "$frames" \
+    --screenshot "tests/roms/references/$name.png" $options "build/roms/$rom.bin" </dev/null
+  echo "tests/roms/references/$name.png"
+done
