@@ -9,17 +9,21 @@
 
 #include "host/headless/headless.h"
 #include "shell/shell.h"
+#include "sound/sound.h"
 
 namespace {
 
 constexpr int kExitBadUsage = 2;
 constexpr int kExitLoadFailed = 1;
+constexpr int kExitOutputFailed = 1;  // a requested output file could not be written
 
 struct CommandLine {
   bool headless = false;
   std::optional<long> frames;
   std::string romPath;
   bool help = false;
+  std::string wavPath;       // the recorded sound is written here at exit
+  std::optional<int> rate;   // sound output rate
 };
 
 const char* const kUsage =
@@ -32,6 +36,8 @@ const char* const kUsage =
     "options:\n"
     "  --headless     run without a display or sound card; messages go to stderr\n"
     "  --frames N     stop after N emulated frames\n"
+    "  --wav FILE     write the sound played to FILE (16-bit stereo WAV) at exit\n"
+    "  --rate HZ      sound output rate: 8192, 11025 or 22050 (default 22050)\n"
     "  --help         show this text\n";
 
 bool ParseCount(std::string_view text, long& value) {
@@ -63,6 +69,23 @@ bool Parse(int argc, char** argv, CommandLine& line) {
         return false;
       }
       line.frames = frames;
+    } else if (arg == "--wav") {
+      const char* text = value("--wav");
+      if (!text) return false;
+      if (!*text) {
+        std::fprintf(stderr, "quillon: --wav needs a file name\n");
+        return false;
+      }
+      line.wavPath = text;
+    } else if (arg == "--rate") {
+      const char* text = value("--rate");
+      long rate = 0;
+      if (!text) return false;
+      if (!ParseCount(text, rate) || (rate != 8192 && rate != 11025 && rate != 22050)) {
+        std::fprintf(stderr, "quillon: --rate takes 8192, 11025 or 22050 (Hz), not '%s'\n", text);
+        return false;
+      }
+      line.rate = static_cast<int>(rate);
     } else if (arg.size() > 1 && arg[0] == '-') {
       std::fprintf(stderr, "quillon: unknown option '%s' (see --help)\n", argv[i]);
       return false;
@@ -101,9 +124,23 @@ int main(int argc, char** argv) {
 
   ShellResetState();
   shell.batch = true;
+  if (line.rate) {
+    // The main window re-applies the menu's rate when it is created, so both
+    // are set before the shell starts.
+    SoundSetRate(*line.rate);
+    shell.menuRate = *line.rate;
+  }
   StartOptions options;
   options.romPath = line.romPath;
   const int status = ShellMain(options);
+  if (!line.wavPath.empty()) {
+    const int rate = backend.RecordedSoundRate() ? backend.RecordedSoundRate() : soundSettings.rate;
+    std::string error;
+    if (!host::headless::WriteWav(line.wavPath, rate, backend.RecordedSound(), error)) {
+      std::fprintf(stderr, "quillon: could not write the sound: %s\n", error.c_str());
+      if (status == 0) return kExitOutputFailed;
+    }
+  }
   if (status != 0) return status;
   if (!line.romPath.empty() && !shell.lastLoadSucceeded) return kExitLoadFailed;
   return 0;
