@@ -68,31 +68,33 @@ struct OperatorRun {
   }
 };
 
-// The envelope reached the end of its phase.
-[[gnu::noinline]] void NextEnvelopePhase(FmOperator& op, OperatorRun& run) {
+// The envelope reached the end of its phase. Rare, so out of line; it works
+// on the operator's record (the caller reloads its locals) so that the
+// renderer's locals never have to live in memory.
+[[gnu::noinline]] void NextEnvelopePhase(FmOperator& op) {
   switch (op.envelopeState) {
     case kAttack:
       op.envelopeState = kFirstDecay;
-      run.counter = kEnvelopeDecayStart;
-      run.end = op.sustainLevel;
-      run.envelopeStep = op.firstDecayStep;
+      op.envelopeCounter = kEnvelopeDecayStart;
+      op.envelopeEnd = op.sustainLevel;
+      op.envelopeStep = op.firstDecayStep;
       break;
     case kFirstDecay:
       op.envelopeState = kSecondDecay;
-      run.counter = op.sustainLevel;
-      run.end = kEnvelopeOff;
-      run.envelopeStep = op.secondDecayStep;
+      op.envelopeCounter = op.sustainLevel;
+      op.envelopeEnd = kEnvelopeOff;
+      op.envelopeStep = op.secondDecayStep;
       break;
     case kSecondDecay:
-      run.counter = kEnvelopeOff;
-      run.end = kEnvelopeOff + 1;
-      run.envelopeStep = 0;
+      op.envelopeCounter = kEnvelopeOff;
+      op.envelopeEnd = kEnvelopeOff + 1;
+      op.envelopeStep = 0;
       break;
     case kRelease:
       op.envelopeState = kOff;
-      run.counter = kEnvelopeOff;
-      run.end = kEnvelopeOff + 1;
-      run.envelopeStep = 0;
+      op.envelopeCounter = kEnvelopeOff;
+      op.envelopeEnd = kEnvelopeOff + 1;
+      op.envelopeStep = 0;
       break;
     default:
       break;
@@ -101,9 +103,15 @@ struct OperatorRun {
 
 // Attenuation of one operator for this sample, after stepping its envelope.
 template <bool kModulated>
-inline int Attenuation(FmOperator& op, OperatorRun& run, const int* curve, int am) {
+[[gnu::always_inline]] inline int Attenuation(FmOperator& op, OperatorRun& run, const int* curve, int am) {
   run.counter += run.envelopeStep;
-  if (run.counter >= run.end) [[unlikely]] NextEnvelopePhase(op, run);
+  if (run.counter >= run.end) [[unlikely]] {
+    op.envelopeCounter = run.counter;
+    NextEnvelopePhase(op);
+    run.counter = op.envelopeCounter;
+    run.end = op.envelopeEnd;
+    run.envelopeStep = op.envelopeStep;
+  }
   int attenuation = run.level + curve[run.counter >> 16];
   if constexpr (kModulated) {
     if (run.amDepth) attenuation += (run.amDepth * am) >> 16;
@@ -111,14 +119,11 @@ inline int Attenuation(FmOperator& op, OperatorRun& run, const int* curve, int a
   return attenuation;
 }
 
-template <bool kModulated>
-inline void AdvancePhase(OperatorRun& run, int p) {
-  if (kModulated && p != 0) {
-    const auto bend = static_cast<std::int64_t>(p) * static_cast<std::int32_t>(run.step) / 1024;
-    run.phase += run.step + static_cast<std::uint32_t>(bend);
-  } else {
-    run.phase += run.step;
-  }
+// The phase step bent by the LFO's pitch value p (p / 1024 of the step).
+inline std::uint32_t BentStep(std::uint32_t step, int p) {
+  if (p == 0) return step;
+  const auto bend = static_cast<std::int64_t>(p) * static_cast<std::int32_t>(step) / 1024;
+  return step + static_cast<std::uint32_t>(bend);
 }
 
 // Renders samples [from, to) of one channel into its carrier accumulator.
@@ -137,25 +142,32 @@ void RenderSpan(const FmTables& tables, FmChannel& channel, Block& block, int* c
   int history0 = channel.history[0];
   int history1 = channel.history[1];
 
-  auto output = [&](const OperatorRun& run, int attenuation, int modulation) {
+  auto output = [&](const OperatorRun& run, int attenuation, int modulation) [[gnu::always_inline]] {
     return level[sine[((run.phase + static_cast<std::uint32_t>(modulation)) >> 13) & 2047] + attenuation];
   };
+
+  // The pitch value moves only when the LFO's triangle steps, so the bent
+  // steps are kept until it does.
+  int lastP = 0;
+  std::uint32_t step1 = run1.step, step2 = run2.step, step3 = run3.step, step4 = run4.step;
 
   for (int k = from; k < to; ++k) {
     int am = 0;
     if constexpr (kModulated) {
       am = block.am[k];
       const int p = block.pm[k] * pmSensitivity / 65536;
-      AdvancePhase<true>(run1, p);
-      AdvancePhase<true>(run2, p);
-      AdvancePhase<true>(run3, p);
-      AdvancePhase<true>(run4, p);
-    } else {
-      AdvancePhase<false>(run1, 0);
-      AdvancePhase<false>(run2, 0);
-      AdvancePhase<false>(run3, 0);
-      AdvancePhase<false>(run4, 0);
+      if (p != lastP) [[unlikely]] {
+        lastP = p;
+        step1 = BentStep(run1.step, p);
+        step2 = BentStep(run2.step, p);
+        step3 = BentStep(run3.step, p);
+        step4 = BentStep(run4.step, p);
+      }
     }
+    run1.phase += step1;
+    run2.phase += step2;
+    run3.phase += step3;
+    run4.phase += step4;
 
     int m2 = 0, m3 = 0, m4 = 0, out = 0;
 
@@ -214,9 +226,7 @@ bool SkipSilentSpan(FmChannel& channel, const Block& block, bool modulated, int 
       op.phase += op.phaseStep * static_cast<std::uint32_t>(to - from);
       continue;
     }
-    OperatorRun run(op);
-    for (int k = from; k < to; ++k) AdvancePhase<true>(run, block.pm[k] * channel.pmSensitivity / 65536);
-    op.phase = run.phase;
+    for (int k = from; k < to; ++k) op.phase += BentStep(op.phaseStep, block.pm[k] * channel.pmSensitivity / 65536);
   }
   return true;
 }
