@@ -1,5 +1,7 @@
 // The YM2612 as the sound CPU sees it: the bank's life, the register map,
 // key on/off and the envelope, pitch, pan, the DAC, the timers and CSM.
+#include <random>
+
 #include "fm_test_support.h"
 
 namespace {
@@ -400,6 +402,24 @@ TEST_F(FmTest, ChannelThreeSpecialModeGivesOperatorsTheirOwnFrequencies) {
   EXPECT_EQ(channel(3).slot[1].phaseStep, static_cast<std::uint32_t>(base >> 5) * m);  // block 2
   EXPECT_EQ(channel(3).slot[3].phaseStep, static_cast<std::uint32_t>(base >> 3) * m);  // the channel's own
   EXPECT_EQ(chip().special[1].frequencyStep, base >> 2);
+}
+
+// Whatever the sound CPU writes, on any port, is accepted.
+TEST_F(FmTest, AnyWriteIsAccepted) {
+  std::mt19937 random(2612);
+  PsgInit(0, kPsgClockGenesis);
+  std::vector<std::int16_t> psg(700);
+  for (int round = 0; round < 300; ++round) {
+    for (int i = 0; i < 200; ++i) {
+      const int value = static_cast<int>(random() & 0xFF);
+      Ym2612Write(0, static_cast<int>(random() & 3), value);
+      PsgWrite(0, value);
+    }
+    const int length = static_cast<int>(random() % 700);
+    const Stereo out = Render(length);
+    PsgUpdate(0, psg.data(), length);
+    for (std::int16_t s : psg) ASSERT_GE(s, 0) << "the PSG never adds a negative value";
+  }
 }
 
 }  // namespace
