@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/headless/headless.h"
 #include "shell/shell.h"
@@ -15,15 +16,16 @@ namespace {
 
 constexpr int kExitBadUsage = 2;
 constexpr int kExitLoadFailed = 1;
-constexpr int kExitOutputFailed = 1;  // a requested output file could not be written
 
 struct CommandLine {
   bool headless = false;
   std::optional<long> frames;
   std::string romPath;
+  std::string screenshotPath;
+  std::vector<host::headless::KeyRange> keys;
+  std::string wavPath;      // the sound played is written here at the end
+  std::optional<int> rate;  // sound output rate
   bool help = false;
-  std::string wavPath;       // the recorded sound is written here at exit
-  std::optional<int> rate;   // sound output rate
 };
 
 const char* const kUsage =
@@ -36,7 +38,12 @@ const char* const kUsage =
     "options:\n"
     "  --headless     run without a display or sound card; messages go to stderr\n"
     "  --frames N     stop after N emulated frames\n"
-    "  --wav FILE     write the sound played to FILE (16-bit stereo WAV) at exit\n"
+    "  --screenshot FILE.png\n"
+    "                 write the last presented picture as PNG at the end\n"
+    "  --keys SCRIPT  hold keys over frame ranges, counted from 0, e.g.\n"
+    "                 60-70:Enter,100-160:Right+A (keys: Up Down Left Right\n"
+    "                 Enter A-Z 0-9 Num0-Num9 F1-F12)\n"
+    "  --wav FILE     write the sound played to FILE (16-bit stereo WAV) at the end\n"
     "  --rate HZ      sound output rate: 8192, 11025 or 22050 (default 22050)\n"
     "  --help         show this text\n";
 
@@ -69,6 +76,18 @@ bool Parse(int argc, char** argv, CommandLine& line) {
         return false;
       }
       line.frames = frames;
+    } else if (arg == "--screenshot") {
+      const char* text = value("--screenshot");
+      if (!text) return false;
+      line.screenshotPath = text;
+    } else if (arg == "--keys") {
+      const char* text = value("--keys");
+      if (!text) return false;
+      std::string error;
+      if (!host::headless::ParseKeyScript(text, line.keys, error)) {
+        std::fprintf(stderr, "quillon: --keys: %s\n", error.c_str());
+        return false;
+      }
     } else if (arg == "--wav") {
       const char* text = value("--wav");
       if (!text) return false;
@@ -103,6 +122,31 @@ bool Parse(int argc, char** argv, CommandLine& line) {
   return true;
 }
 
+bool WriteScreenshot(const host::headless::HeadlessBackend& backend, const std::string& path) {
+  const auto& picture = backend.LastPicture();
+  if (!picture) {
+    std::fprintf(stderr, "quillon: no picture was presented, so there is no screenshot to write\n");
+    return false;
+  }
+  std::string error;
+  if (!host::headless::WritePng(path, picture->width, picture->height, picture->ToRgb(), error)) {
+    std::fprintf(stderr, "quillon: screenshot: %s\n", error.c_str());
+    return false;
+  }
+  return true;
+}
+
+// The sound written to the looping buffer, at the rate of that buffer.
+bool WriteSound(const host::headless::HeadlessBackend& backend, const std::string& path) {
+  const int rate = backend.RecordedSoundRate() ? backend.RecordedSoundRate() : soundSettings.rate;
+  std::string error;
+  if (!host::headless::WriteWav(path, rate, backend.RecordedSound(), error)) {
+    std::fprintf(stderr, "quillon: could not write the sound: %s\n", error.c_str());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,6 +163,7 @@ int main(int argc, char** argv) {
   host::headless::HeadlessBackend backend;
   backend.batch = true;
   backend.frameLimit = line.frames;
+  backend.keyScript = line.keys;
   if (!line.romPath.empty()) backend.AnswerDialog(line.romPath);
   host::InstallBackend(&backend);
 
@@ -133,15 +178,9 @@ int main(int argc, char** argv) {
   StartOptions options;
   options.romPath = line.romPath;
   const int status = ShellMain(options);
-  if (!line.wavPath.empty()) {
-    const int rate = backend.RecordedSoundRate() ? backend.RecordedSoundRate() : soundSettings.rate;
-    std::string error;
-    if (!host::headless::WriteWav(line.wavPath, rate, backend.RecordedSound(), error)) {
-      std::fprintf(stderr, "quillon: could not write the sound: %s\n", error.c_str());
-      if (status == 0) return kExitOutputFailed;
-    }
-  }
   if (status != 0) return status;
   if (!line.romPath.empty() && !shell.lastLoadSucceeded) return kExitLoadFailed;
+  if (!line.screenshotPath.empty() && !WriteScreenshot(backend, line.screenshotPath)) return kExitLoadFailed;
+  if (!line.wavPath.empty() && !WriteSound(backend, line.wavPath)) return kExitLoadFailed;
   return 0;
 }

@@ -40,16 +40,16 @@ void SwitchScanlines() {
   CreateMainWindow();
   const host::Rect now = host::GetWindowRect(shell.mainWindow);
   host::MoveWindow(shell.mainWindow, old.left, old.top, now.right - now.left, now.bottom - now.top, true);
-  VideoSetUp();
+  directx.Setup();
   host::CheckMenuItem(shell.mainWindow, kCmdScanlines, shell.scanlines);
 }
 
 void SwitchFullScreen(host::Window window) {
-  VideoShutdown();
+  directx.Shutdown();
   host::DestroyWindow(window);
   shell.fullScreen = !shell.fullScreen;
   CreateMainWindow();
-  VideoSetUp();
+  directx.Setup();
   ConvertPalette(1);
   RecreateSoundIfRunning();
 }

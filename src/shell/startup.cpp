@@ -59,7 +59,7 @@ int ShellMain(const StartOptions& options) {
     host::DestroyWindow(shell.splashWindow);
     shell.splashWindow = host::kNoWindow;
   }
-  if (!VideoSetUp()) return 1;
+  if (!directx.Setup()) return 1;
   host::SetFocus(shell.mainWindow);
   SoundCreate(shell.mainWindow);
 
@@ -82,7 +82,7 @@ int ShellMain(const StartOptions& options) {
   }
 
   SoundRelease();
-  VideoShutdown();
+  directx.Shutdown();
   host::ConsoleClose();
   return 0;
 }

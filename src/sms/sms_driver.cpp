@@ -35,7 +35,7 @@ bool MasterSystemDriver::LoadRom(const char* path) {
   std::uint32_t size = 0;
   std::FILE* file = OpenImageFile(path, size);
   if (!file) return false;
-  if (size > kLargestImage || !GetRomBuffer(size)) {
+  if (size > kLargestImage || (!GetRomBuffer(size) && size != 0)) {
     std::fclose(file);
     ShowProgramMessage("Error Loading Rom");
     return false;

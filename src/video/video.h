@@ -13,9 +13,47 @@ extern HostPaletteEntry HostPalette[256];
 // Host pixel values for the display's depth, derived from HostPalette.
 extern std::uint32_t HostPixelTable[256];
 
-// Sets the display up for the main window in the shape the options choose;
-// 1 when ready, 0 after a reported failure.
-int VideoSetUp();
-void VideoShutdown();
-// Fills the host pixel table from the host palette (every entry when force is set).
+// The 8-bit systems' picture: 320 x 240 colour indices into HostPalette.
+constexpr int kFrameWidth = 320;
+constexpr int kFrameHeight = 240;
+extern std::uint8_t FrameBuffer[kFrameWidth * kFrameHeight];
+
+// Set before each presentation by the Genesis frame loop: the picture is 256
+// columns wide and is centred between black borders.
+extern bool columns256;
+
+// The single presentation object: the display of the main window, its back
+// surface that the blitters fill, and its pixel depth.
+class DIRECTX {
+ public:
+  // Opens the display for the main window in the shape the options choose
+  // and picks the blitter; 1 when ready, 0 after a reported failure.
+  int Setup();
+  void Shutdown();
+  // The back surface's pixels (rows packed), or null after a reported failure.
+  std::uint8_t* Lock();
+  void Unlock();
+  // Creates the primary (the window or screen) or a back surface; false after
+  // a reported failure.
+  bool CreateSurface(int width, int height, bool systemMemory, bool primary);
+  // Shows "caption - text" for the last result in a message box and asks the
+  // program to quit.
+  void ReportError(const char* caption);
+
+  std::uint32_t lastResult = 0;
+  std::uint8_t pixelDepth = 16;
+  bool open = false;
+};
+extern DIRECTX directx;
+
+// Fills HostPixelTable from HostPalette for the pixel depth: marked entries,
+// or every entry when force is set.
 void ConvertPalette(int force);
+
+// The blitters: convert 224 rows of colour indices from source (plus the
+// current driver's border) into the back surface and show it. 1 after
+// presenting, 0 when the surface could not be locked.
+int BlitNormal(const std::uint8_t* source);
+int BlitScanlines(const std::uint8_t* source);
+// The active blitter, chosen by DIRECTX::Setup from the scanlines option.
+extern int (*PresentFrame)(const std::uint8_t* source);

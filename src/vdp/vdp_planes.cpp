@@ -1,0 +1,103 @@
+// Scrolling planes A and B on one line. The scroll and name-table position
+// are found once per line (once per column with per-column vertical scroll);
+// the 41 entries are then walked with a wrapping offset and kept, so that the
+// plane's two layers (low and high priority) do not look them up twice.
+#include "vdp/vdp_tiles.h"
+
+namespace vdp_internal {
+
+namespace {
+
+constexpr std::uint64_t kAllColumns = (std::uint64_t{1} << kPlaneColumns) - 1;
+
+std::uint32_t HorizontalScroll(std::uint32_t line, int plane) {
+  const VdpState& s = vdp.state;
+  std::uint32_t tableLine;
+  switch (s.registers[11] & 3) {
+    case 0:
+      tableLine = 0;
+      break;
+    case 1:
+      return 0;
+    case 2:
+      tableLine = line & 0xFF8;
+      break;
+    default:
+      tableLine = line;
+      break;
+  }
+  return VramWord(s.hscrollBase + tableLine * 4 + static_cast<std::uint32_t>(plane) * 2);
+}
+
+}  // namespace
+
+void PreparePlaneLine(const LineContext& c, int plane, PlaneLine& out) {
+  const VdpState& s = vdp.state;
+  const std::uint32_t size = s.registers[16];
+  const std::uint32_t base = plane ? s.planeBBase : s.planeABase;
+  const std::uint32_t width = ((size & 3) + 1) * 32;
+  // Applied as written also for the 96-entry size, which is no power of two.
+  const std::uint32_t heightMask = (((size >> 4) & 3) + 1) * 32 - 1;
+  const std::uint32_t offsetMask = 2 * width - 1;
+  const std::uint32_t scrollMask = c.shape.rowShift == 3 ? 0x7FF : 0x3FF;
+  const std::uint32_t x = (0u - HorizontalScroll(c.line, plane)) & 0x3FF;
+  std::uint32_t offset = ((x >> 3) * 2) & offsetMask;
+  out.destination = c.row - (x & 7);
+
+  std::uint64_t high = 0;
+  if (!(s.registers[11] & 4)) {
+    const std::uint32_t y = (vdp.vsram[plane] & scrollMask) + c.line;
+    const std::uint32_t rowStart = base + width * ((y >> 3) & heightMask) * 2;
+    const auto patternRow = static_cast<std::uint8_t>(y & 7);
+    for (int column = 0; column < kPlaneColumns; ++column) {
+      const std::uint16_t entry = VramWord(rowStart + offset);
+      out.entries[column] = entry;
+      out.rows[column] = patternRow;
+      high |= static_cast<std::uint64_t>(entry >> 15) << column;
+      offset = (offset + 2) & offsetMask;
+    }
+  } else {
+    // VSRAM words 2k and 2k + 1 scroll two-cell column k of planes A and B;
+    // the partly shown 41st column takes the whole-plane word.
+    for (int column = 0; column < kPlaneColumns; ++column) {
+      const int word = column < 40 ? (column >> 1) * 2 + plane : plane;
+      const std::uint32_t y = (vdp.vsram[word] & scrollMask) + c.line;
+      const std::uint32_t rowStart = base + width * ((y >> 3) & heightMask) * 2;
+      const std::uint16_t entry = VramWord(rowStart + offset);
+      out.entries[column] = entry;
+      out.rows[column] = static_cast<std::uint8_t>(y & 7);
+      high |= static_cast<std::uint64_t>(entry >> 15) << column;
+      offset = (offset + 2) & offsetMask;
+    }
+  }
+  out.highColumns = high;
+}
+
+// A high-priority tile of plane B is drawn again, transparently, above
+// everything of low priority; its own pixels then win wherever they are not
+// 0. Here it only needs the backdrop under it.
+void DrawPlaneOpaque(const LineContext& c, const PlaneLine& plane) {
+  const TileShape shape = c.shape;
+  const std::uint64_t backdrop = c.backdrop;
+  std::uint8_t* destination = plane.destination;
+  for (int column = 0; column < kPlaneColumns; ++column, destination += 8) {
+    const std::uint32_t entry = plane.entries[column];
+    if (entry & 0x8000)
+      Store8(destination, backdrop);
+    else
+      DrawTileRowOpaque(shape, backdrop, plane.rows[column], entry, destination);
+  }
+}
+
+void DrawPlanePriority(const LineContext& c, const PlaneLine& plane, std::uint32_t priority) {
+  const TileShape shape = c.shape;
+  std::uint8_t* const destination = plane.destination;
+  std::uint64_t columns = priority ? plane.highColumns : ~plane.highColumns & kAllColumns;
+  while (columns) {
+    const int column = __builtin_ctzll(columns);
+    columns &= columns - 1;
+    DrawTileRow(shape, plane.rows[column], plane.entries[column], destination + column * 8);
+  }
+}
+
+}  // namespace vdp_internal

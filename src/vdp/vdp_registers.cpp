@@ -1,0 +1,71 @@
+// Register writes and the table bases and window rectangle derived from them.
+#include "vdp/vdp.h"
+
+namespace {
+
+// Register 17: the window takes the left or right part of the screen, in
+// two-cell steps; 0 in the "left" direction means the whole width.
+void SetWindowColumns(std::uint32_t value) {
+  VdpState& s = vdp.state;
+  const std::uint32_t width = (s.registers[12] & 1) ? 40 : 32;
+  const std::uint32_t n = (value & 0x1F) * 2;
+  if (value & 0x80) {
+    s.windowLeft = n;
+    s.windowRight = width - 1;
+  } else {
+    s.windowLeft = 0;
+    s.windowRight = n ? n - 1 : width - 1;
+  }
+}
+
+// Register 18: the window takes the top or bottom part, in cell rows; 0 in the
+// "up" direction means the whole height.
+void SetWindowRows(std::uint32_t value) {
+  VdpState& s = vdp.state;
+  const std::uint32_t n = value & 0x1F;
+  if (value & 0x80) {
+    s.windowTop = n >= 28 ? 0 : n;
+    s.windowBottom = 27;
+  } else {
+    s.windowTop = 0;
+    s.windowBottom = n ? n - 1 : 27;
+  }
+}
+
+}  // namespace
+
+void VdpSetRegister(std::uint32_t index, std::uint32_t value) {
+  if (index >= kVdpRegisterCount) return;
+  VdpState& s = vdp.state;
+  value &= 0xFF;
+  s.registers[index] = value;
+  switch (index) {
+    case 2:
+      s.planeABase = (value & 0x38) * 1024;
+      break;
+    case 3:
+      s.windowBase = (value & 0x3E) * 1024;
+      break;
+    case 4:
+      s.planeBBase = (value & 0x07) * 8192;
+      break;
+    case 5:
+      s.spriteTableBase = (value & 0x7F) * 512;
+      break;
+    case 12:
+      // The window's width in cells follows the screen width.
+      SetWindowColumns(s.registers[17]);
+      break;
+    case 13:
+      s.hscrollBase = (value & 0x3F) * 1024;
+      break;
+    case 17:
+      SetWindowColumns(value);
+      break;
+    case 18:
+      SetWindowRows(value);
+      break;
+    default:
+      break;
+  }
+}

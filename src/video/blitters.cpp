@@ -1,0 +1,111 @@
+// The blitters: colour indices to host pixels through HostPixelTable, into the
+// back surface, then shown. Rows of the surface are packed.
+#include <cstring>
+
+#include "shell/shell.h"
+#include "video/video.h"
+
+namespace {
+
+constexpr int kRows = 224;
+
+int BytesPerPixel(unsigned depth) {
+  switch (depth) {
+    case 15:
+    case 16: return 2;
+    case 24: return 3;
+    case 32: return 4;
+    default: return 0;  // nothing is drawn at other depths
+  }
+}
+
+int BorderWidth() { return shell.currentDriver ? shell.currentDriver->GetBorderWidth() : 0; }
+
+template <int Bytes>
+inline std::uint8_t* Put(std::uint8_t* out, std::uint32_t value) {
+  if constexpr (Bytes == 2) {
+    const auto v = static_cast<std::uint16_t>(value);
+    std::memcpy(out, &v, 2);
+  } else if constexpr (Bytes == 3) {
+    out[0] = static_cast<std::uint8_t>(value);
+    out[1] = static_cast<std::uint8_t>(value >> 8);
+    out[2] = static_cast<std::uint8_t>(value >> 16);
+  } else {
+    std::memcpy(out, &value, 4);
+  }
+  return out + Bytes;
+}
+
+// Writes one surface row: count converted pixels (each repeated `repeat`
+// times) between `margin` black pixels on each side.
+template <int Bytes>
+std::uint8_t* Row(std::uint8_t* out, const std::uint8_t* s, int count, int repeat, int margin) {
+  std::memset(out, 0, static_cast<std::size_t>(margin) * Bytes);
+  out += margin * Bytes;
+  for (int x = 0; x < count; ++x) {
+    const std::uint32_t value = HostPixelTable[s[x]];
+    for (int r = 0; r < repeat; ++r) out = Put<Bytes>(out, value);
+  }
+  std::memset(out, 0, static_cast<std::size_t>(margin) * Bytes);
+  return out + margin * Bytes;
+}
+
+template <int Bytes>
+void Normal(std::uint8_t* out, const std::uint8_t* s, int stride) {
+  for (int y = 0; y < kRows; ++y, s += stride) {
+    out = columns256 ? Row<Bytes>(out, s, 256, 1, 32) : Row<Bytes>(out, s, 320, 1, 0);
+  }
+}
+
+template <int Bytes>
+void Scanlines(std::uint8_t* out, const std::uint8_t* s, int stride) {
+  constexpr int rowBytes = 640 * Bytes;
+  for (int y = 0; y < kRows; ++y, s += stride) {
+    if (columns256) {
+      Row<Bytes>(out, s, 256, 2, 64);
+    } else {
+      Row<Bytes>(out, s, 320, 2, 0);
+    }
+    out += 2 * rowBytes;  // the row between stays black
+  }
+}
+
+}  // namespace
+
+int BlitNormal(const std::uint8_t* source) {
+  std::uint8_t* out = directx.Lock();
+  if (!out) return 0;
+  const int border = BorderWidth();
+  const std::uint8_t* s = source + border;
+  const int stride = 320 + 2 * border;
+  ConvertPalette(0);
+  switch (BytesPerPixel(directx.pixelDepth)) {
+    case 2: Normal<2>(out, s, stride); break;
+    case 3: Normal<3>(out, s, stride); break;
+    case 4: Normal<4>(out, s, stride); break;
+    default: break;
+  }
+  directx.Unlock();
+  host::DisplayShow(320, 224);
+  return 1;
+}
+
+int BlitScanlines(const std::uint8_t* source) {
+  std::uint8_t* out = directx.Lock();
+  if (!out) return 0;
+  const int bytes = BytesPerPixel(directx.pixelDepth);
+  if (bytes) std::memset(out, 0, static_cast<std::size_t>(640) * 480 * bytes);
+  ConvertPalette(0);
+  const int border = BorderWidth();
+  const std::uint8_t* s = source + border;
+  const int stride = 320 + 2 * border;
+  switch (bytes) {
+    case 2: Scanlines<2>(out, s, stride); break;
+    case 3: Scanlines<3>(out, s, stride); break;
+    case 4: Scanlines<4>(out, s, stride); break;
+    default: break;
+  }
+  directx.Unlock();
+  host::DisplayShow(640, 448);
+  return 1;
+}

@@ -1,0 +1,154 @@
+// Loading Genesis cartridges in the .SMD and .BIN layouts.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "genesis/genesis.h"
+#include "support/headless_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class CartridgeTest : public HeadlessTest {
+ protected:
+  // Loads through a fresh driver; returns LoadRom's result.
+  bool Load(const std::string& path) {
+    GenesisDriver driver;
+    return driver.LoadRom(path.c_str());
+  }
+
+  // An .SMD file whose blocks hold the given image (a whole number of 16 KB blocks).
+  std::vector<std::uint8_t> Smd(const std::vector<std::uint8_t>& image, std::size_t extra = 0) {
+    std::vector<std::uint8_t> file(kSmdHeaderSize, 0xEE);
+    for (std::size_t block = 0; block < image.size() / kSmdBlockSize; ++block) {
+      const std::uint8_t* in = image.data() + block * kSmdBlockSize;
+      for (std::size_t i = 0; i < kSmdBlockSize / 2; ++i) file.push_back(in[2 * i + 1]);
+      for (std::size_t i = 0; i < kSmdBlockSize / 2; ++i) file.push_back(in[2 * i]);
+    }
+    file.insert(file.end(), extra, 0x55);
+    return file;
+  }
+};
+
+TEST_F(CartridgeTest, DeinterleaveSmdBlockPutsOddBytesFirstHalf) {
+  std::vector<std::uint8_t> block(kSmdBlockSize);
+  for (std::size_t i = 0; i < kSmdBlockSize / 2; ++i) {
+    block[i] = 0x11;                      // odd-addressed bytes
+    block[kSmdBlockSize / 2 + i] = 0x22;  // even-addressed bytes
+  }
+  block[0] = 0xAA;
+  block[kSmdBlockSize / 2] = 0xBB;
+  std::vector<std::uint8_t> out(kSmdBlockSize);
+  DeinterleaveSmdBlock(out.data(), block.data());
+  EXPECT_EQ(out[0], 0xBB);
+  EXPECT_EQ(out[1], 0xAA);
+  EXPECT_EQ(out[2], 0x22);
+  EXPECT_EQ(out[3], 0x11);
+  EXPECT_EQ(out[kSmdBlockSize - 1], 0x11);
+}
+
+TEST_F(CartridgeTest, SmdLoadsWholeBlocksAndIgnoresTheRest) {
+  const auto image = Pattern(3 * kSmdBlockSize, 3);
+  WriteFile("game.smd", Smd(image, 100));
+  std::memset(genesis.imageBuffer, 0, 4 * kSmdBlockSize);
+  EXPECT_TRUE(Load("game.smd"));
+  EXPECT_EQ(std::memcmp(genesis.imageBuffer, image.data(), image.size()), 0);
+  EXPECT_EQ(genesis.imageBuffer[3 * kSmdBlockSize], 0);  // the 100 trailing bytes are not read
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(CartridgeTest, SmdIsChosenByDotSmdAnywhereInThePath) {
+  fs::create_directories("roms.smd");
+  const auto image = Pattern(kSmdBlockSize, 9);
+  WriteFile("roms.smd/game.bin", Smd(image));
+  EXPECT_TRUE(Load("roms.smd/game.bin"));
+  EXPECT_EQ(std::memcmp(genesis.imageBuffer, image.data(), image.size()), 0);
+}
+
+TEST_F(CartridgeTest, BinLoadsInFileOrderAndKeepsWhatLiesBeyond) {
+  WriteFile("big.bin", Pattern(2 * 1024 * 1024, 1));
+  ASSERT_TRUE(Load("big.bin"));
+  WriteFile("small.bin", Pattern(1024 * 1024, 2));
+  ASSERT_TRUE(Load("small.bin"));
+  EXPECT_EQ(genesis.imageBuffer[10], Pattern(11, 2)[10]);
+  // The second megabyte still holds the first image.
+  EXPECT_EQ(genesis.imageBuffer[1024 * 1024 + 5], Pattern(1024 * 1024 + 6, 1)[1024 * 1024 + 5]);
+}
+
+TEST_F(CartridgeTest, RegionByteFollowsTheThirdHeaderLetter) {
+  struct Case {
+    const char* letters;
+    std::uint8_t version;
+  };
+  const Case cases[] = {{"JUE", 0xE0}, {"UEJ", 0x20}, {"JU ", 0xA1}, {"EJU", 0xA1}, {"\0\0\0", 0xA1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.letters);
+    auto image = Pattern(0x200);
+    std::memcpy(image.data() + 0x1F0, c.letters, 3);
+    WriteFile("game.bin", image);
+    ASSERT_TRUE(Load("game.bin"));
+    EXPECT_EQ(genesis.versionByte, c.version);
+  }
+}
+
+TEST_F(CartridgeTest, DriverSetUpValues) {
+  genesis.versionByte = 0;
+  genesis.z80BusGranted = 0;
+  genesis.saveSlot = 5;
+  GenesisDriver driver;
+  EXPECT_EQ(genesis.versionByte, 0x80);
+  EXPECT_EQ(genesis.z80BusGranted, 1);
+  EXPECT_EQ(genesis.saveSlot, 0);
+  EXPECT_EQ(driver.GetBorderWidth(), 8);
+  EXPECT_EQ(driver.GetRomBuffer(12), genesis.imageBuffer);
+}
+
+TEST_F(CartridgeTest, BadFilesAreRefusedWithTheirMessages) {
+  fs::create_directories("folder.bin");
+  WriteFile("empty.bin", {});
+  WriteFile("short.smd", Pattern(300));
+  WriteFile("noblock.smd", Pattern(kSmdHeaderSize + kSmdBlockSize - 1));
+  WriteFile("huge.bin", Pattern(kImageBufferSize + 1));
+  struct Case {
+    const char* path;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"missing.bin", "Error Opening File"},  {"folder.bin", "Error Opening File"},
+      {"empty.bin", "Error Reading File"},    {"short.smd", "Error Reading File"},
+      {"noblock.smd", "Error Reading File"},  {"huge.bin", "Error Reading File"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    backend.ClearMessageBoxes();
+    EXPECT_FALSE(Load(c.path));
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0], c.message);
+    EXPECT_EQ(backend.MessageBoxes()[0].caption, kProgramCaption);
+  }
+}
+
+TEST_F(CartridgeTest, SmdWithMoreBlocksThanTheBufferIsRefusedWithoutWriting) {
+  std::memset(genesis.imageBuffer, 0x77, 16);
+  std::vector<std::uint8_t> file(kSmdHeaderSize + 257 * kSmdBlockSize, 0x33);
+  WriteFile("huge.smd", file);
+  EXPECT_FALSE(Load("huge.smd"));
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Error Reading File"});
+  EXPECT_EQ(genesis.imageBuffer[0], 0x77);
+
+  // Exactly 256 blocks fill the buffer.
+  file.resize(kSmdHeaderSize + 256 * kSmdBlockSize);
+  WriteFile("full.smd", file);
+  EXPECT_TRUE(Load("full.smd"));
+  EXPECT_EQ(genesis.imageBuffer[kImageBufferSize - 1], 0x33);
+}
+
+TEST_F(CartridgeTest, ExactlyFourMegabytesLoads) {
+  WriteFile("full.bin", Pattern(kImageBufferSize, 4));
+  EXPECT_TRUE(Load("full.bin"));
+  EXPECT_EQ(genesis.imageBuffer[kImageBufferSize - 1], Pattern(kImageBufferSize, 4).back());
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+// Choosing a file: the dialog, its errors, and the console driver picked by
+// the image's extension.
+#include <gtest/gtest.h>
+
+#include "genesis/genesis.h"
+#include "sg1000/sg1000.h"
+#include "sms/sms.h"
+#include "support/headless_fixture.h"
+
+namespace {
+
+class RomOpeningTest : public HeadlessTest {};
+
+enum class Kind { None, Genesis, MasterSystem, Sg1000 };
+
+Kind KindOf(ConsoleDriver* driver) {
+  if (!driver) return Kind::None;
+  if (dynamic_cast<GenesisDriver*>(driver)) return Kind::Genesis;
+  if (dynamic_cast<MasterSystemDriver*>(driver)) return Kind::MasterSystem;
+  if (dynamic_cast<Sg1000Driver*>(driver)) return Kind::Sg1000;
+  return Kind::None;
+}
+
+TEST_F(RomOpeningTest, ExtensionChoosesTheDriver) {
+  struct Case {
+    const char* name;
+    Kind kind;
+  };
+  const Case cases[] = {
+      {"game.bin", Kind::Genesis},     {"GAME.SMD", Kind::Genesis},  {"game.sms", Kind::MasterSystem},
+      {"game.gg", Kind::MasterSystem}, {"game.sg", Kind::Sg1000},    {"game.sc", Kind::Sg1000},
+      {"game.txt", Kind::None},        {"game", Kind::None},         {"game.bin.txt", Kind::None},
+      {"dir.bin/game", Kind::None},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    backend.AnswerDialog(c.name);
+    EXPECT_EQ(OpenRomFile(shell.mainWindow), 0);
+    EXPECT_EQ(KindOf(shell.currentDriver), c.kind);
+  }
+}
+
+TEST_F(RomOpeningTest, DriverGetsTheUpperCasePathAndFindsTheFile) {
+  WriteFile("game.bin", Pattern(1024));
+  backend.AnswerDialog("game.bin");
+  EXPECT_EQ(OpenRomFile(shell.mainWindow), 0);
+  auto* driver = dynamic_cast<GenesisDriver*>(shell.currentDriver);
+  ASSERT_NE(driver, nullptr);
+  EXPECT_STREQ(driver->path, "GAME.BIN");
+  EXPECT_TRUE(shell.lastLoadSucceeded);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(genesis.imageBuffer[1000], Pattern(1024)[1000]);
+}
+
+TEST_F(RomOpeningTest, CancelShowsNothingAndKeepsTheDriver) {
+  backend.AnswerDialog("game.sms");
+  OpenRomFile(shell.mainWindow);
+  ConsoleDriver* running = shell.currentDriver;
+  backend.ClearMessageBoxes();
+
+  EXPECT_EQ(OpenRomFile(shell.mainWindow), -1);  // no answer queued: cancelled
+  EXPECT_EQ(shell.currentDriver, running);
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(RomOpeningTest, UnknownExtensionEndsTheRunningDriverAndStartsNothing) {
+  backend.AnswerDialog("game.sms");
+  OpenRomFile(shell.mainWindow);
+  ASSERT_NE(shell.currentDriver, nullptr);
+  backend.ClearMessageBoxes();
+
+  backend.AnswerDialog("X.TXT");
+  EXPECT_EQ(OpenRomFile(shell.mainWindow), 0);
+  EXPECT_EQ(shell.currentDriver, nullptr);
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(RomOpeningTest, DialogErrorsShowTheirTextsWithTheDefaultCaption) {
+  struct Case {
+    std::uint32_t code;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1, "Invalid structure size passed to CD"},
+      {11, "No hook function passed to CD but ENABLEHOOK\n\r was passed as a flag"},
+      {0x1001, "Failure setting up resources for CD"},
+      {0x1002, "Failure parsing strings in [devices]\n\rsection of WIN.INI"},
+      {0x100B, "Printer not found"},
+      {0x2001, "No fonts exist"},
+      {0x3001, "Failure subclassing during initialization of CD"},
+      {0x3002, "Invalide filename passed to FileOpen or FileSave"},
+      {0x3003, "Buffer passed to CD too small to accomodate string"},
+      {0xFFFF, "Creation of CD failed on call to DialogBox()"},
+      {12, "Unknown error."},
+      {0x100C, "Unknown error."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    backend.ClearMessageBoxes();
+    backend.AnswerDialogWithError(c.code);
+    EXPECT_EQ(OpenRomFile(shell.mainWindow), -1);
+    ASSERT_EQ(backend.MessageBoxes().size(), 1u);
+    EXPECT_EQ(backend.MessageBoxes()[0].text, c.text);
+    EXPECT_EQ(backend.MessageBoxes()[0].caption, "Error");
+  }
+}
+
+TEST_F(RomOpeningTest, OverlongPathsAreRefusedBeforeAnythingIsRead) {
+  backend.AnswerDialog("game.sms");
+  OpenRomFile(shell.mainWindow);
+  ConsoleDriver* running = shell.currentDriver;
+  backend.ClearMessageBoxes();
+
+  backend.AnswerDialog(std::string(252, 'a') + ".bin");  // 256 characters: fits the dialog, not a driver
+  EXPECT_EQ(OpenRomFile(shell.mainWindow), -1);
+  EXPECT_EQ(shell.currentDriver, running);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_NE(Messages()[0].find("longer than 255 characters"), std::string::npos);
+
+  backend.AnswerDialog(std::string(300, 'a') + ".bin");  // does not fit the dialog's buffer
+  EXPECT_EQ(OpenRomFile(shell.mainWindow), -1);
+  EXPECT_EQ(Messages().back(), "Buffer passed to CD too small to accomodate string");
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+// Whatever the registers, memories and port traffic hold, the chip stays
+// inside its memories and the renderer inside the lines' margins.
+#include <random>
+
+#include "vdp_fixture.h"
+
+namespace {
+
+using Robustness = VdpRenderTest;
+
+TEST_F(Robustness, RandomStateDrawsOnlyIntoItsLines) {
+  std::mt19937 random(12345);
+  for (int round = 0; round < 60; ++round) {
+    for (std::uint16_t& w : vdp.vram) w = static_cast<std::uint16_t>(random());
+    for (std::uint16_t& w : vdp.vsram) w = static_cast<std::uint16_t>(random());
+    for (std::uint32_t r = 0; r < kVdpRegisterCount; ++r) VdpSetRegister(r, random());
+    VdpSetRegister(1, vdp.state.registers[1] | 0x40);
+    std::memset(vdp.frameBuffer, kSentinel, sizeof vdp.frameBuffer);
+    for (std::uint32_t line = 0; line < kVdpActiveLines; ++line) VdpRenderLine(line);
+    // Rows 0-6 and 232-239 are beyond any spill; row 7 takes only the left
+    // spill of line 0 (its columns 329-335).
+    for (int i = 0; i < 7 * kVdpBufferWidth + 329; ++i) ASSERT_EQ(vdp.frameBuffer[i], kSentinel) << round << " " << i;
+    for (int i = 232 * kVdpBufferWidth; i < kVdpBufferSize; ++i)
+      ASSERT_EQ(vdp.frameBuffer[i], kSentinel) << round << " " << i;
+    for (int line = 0; line < kVdpActiveLines; ++line)
+      for (int x = 0; x < 320; ++x) ASSERT_LT(Line(line)[x], 64) << round;
+  }
+}
+
+TEST_F(Robustness, RandomPortTrafficStaysInsideTheMemories) {
+  std::mt19937 random(777);
+  const VdpHooks hooks = vdp.hooks;
+  for (int i = 0; i < 200000; ++i) {
+    const std::uint32_t address = 0xC00000 + random() % 12;
+    const auto value = static_cast<std::uint16_t>(random());
+    switch (random() % 4) {
+      case 0:
+        VdpWriteWord(address, value);
+        break;
+      case 1:
+        VdpWriteByte(address, static_cast<std::uint8_t>(value));
+        break;
+      case 2:
+        VdpReadWord(address);
+        break;
+      default:
+        VdpReadByte(address);
+        break;
+    }
+    // Keep DMA lengths short so that the run stays quick.
+    VdpSetRegister(20, 0);
+  }
+  EXPECT_EQ(hooks.readBusWord, vdp.hooks.readBusWord);
+  EXPECT_EQ(hooks.raiseMainInterrupt, vdp.hooks.raiseMainInterrupt);
+  for (std::uint8_t b : vdp.frameBuffer) ASSERT_EQ(b, kSentinel);
+  EXPECT_FALSE(busReads.empty());
+}
+
+}  // namespace

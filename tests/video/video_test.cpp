@@ -1,0 +1,175 @@
+// Presentation: display set-up and its failures, palette conversion, blitters.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "support/headless_fixture.h"
+#include "video/video.h"
+
+namespace {
+
+class VideoTest : public HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    std::memset(HostPalette, 0, sizeof HostPalette);
+    std::memset(HostPixelTable, 0, sizeof HostPixelTable);
+    std::memset(FrameBuffer, 0, sizeof FrameBuffer);
+    columns256 = false;
+    ASSERT_TRUE(CreateMainWindow());
+  }
+  void TearDown() override {
+    directx.Shutdown();
+    HeadlessTest::TearDown();
+  }
+
+  bool Open(int depth, bool scanlines = false) {
+    backend.pixelDepth = depth;
+    shell.scanlines = scanlines;
+    return directx.Setup() == 1;
+  }
+
+  const std::vector<std::uint8_t>& Shown() { return backend.LastPicture()->pixels; }
+};
+
+TEST_F(VideoTest, DepthComesFromTheDisplayAndItsGreenMask) {
+  for (int depth : {15, 16, 24, 32}) {
+    ASSERT_TRUE(Open(depth));
+    EXPECT_EQ(directx.pixelDepth, depth);
+  }
+}
+
+TEST_F(VideoTest, ConvertPaletteByDepthAndMark) {
+  struct Case {
+    int depth;
+    std::uint32_t value;
+  };
+  const Case cases[] = {{16, 0xE71C}, {15, 0x739C}, {32, 0xE0E0E0}, {24, 0xE0E0E0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.depth);
+    ASSERT_TRUE(Open(c.depth));
+    HostPalette[5] = {224, 224, 224, 1};
+    HostPalette[6] = {224, 224, 224, 0};
+    HostPixelTable[6] = 0x1234;
+    ConvertPalette(0);
+    EXPECT_EQ(HostPixelTable[5], c.value);
+    EXPECT_EQ(HostPixelTable[6], 0x1234u);  // unmarked: left alone
+    ConvertPalette(1);
+    EXPECT_EQ(HostPixelTable[6], c.value);
+  }
+}
+
+TEST_F(VideoTest, FailuresAreShownWithTheirTextsAndEndTheProgram) {
+  struct Case {
+    std::uint32_t open, back;
+    const char* text;
+  };
+  const Case cases[] = {
+      {host::DDERR_GENERIC, 0, "DIRECTX()->DirectDrawCreate() - Generic DirectX Failure."},
+      {0, host::DDERR_OUTOFMEMORY, "CreateSurface1.1 - Out Of Memory!"},
+      {0, 0x88760005, "CreateSurface1.1 - DirectDraw Error Code Unknown [5]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    backend.ClearMessageBoxes();
+    host::ClearMessages();
+    backend.displayOpenResult = c.open;
+    backend.backSurfaceResult = c.back;
+    EXPECT_FALSE(Open(32));
+    ASSERT_EQ(backend.MessageBoxes().size(), 1u);
+    EXPECT_EQ(backend.MessageBoxes()[0].text, c.text);
+    EXPECT_EQ(backend.MessageBoxes()[0].caption, "Quillon Video");
+    host::Message m;
+    ASSERT_TRUE(host::PeekMessage(m));
+    EXPECT_EQ(m.message, host::WM_QUIT);
+  }
+}
+
+TEST_F(VideoTest, NormalBlitCentresA256ColumnPicture) {
+  ASSERT_TRUE(Open(16));
+  HostPalette[3] = {0xF8, 0xFC, 0xF8, 1};
+  std::memset(FrameBuffer, 3, sizeof FrameBuffer);
+  columns256 = true;
+  EXPECT_EQ(PresentFrame(FrameBuffer), 1);
+  const auto& pixels = Shown();
+  ASSERT_EQ(pixels.size(), 320u * 224 * 2);
+  for (int row : {0, 223}) {
+    const std::uint8_t* r = pixels.data() + row * 640;
+    for (int i = 0; i < 64; ++i) EXPECT_EQ(r[i] | r[576 + i], 0) << row;
+    for (int i = 64; i < 576; ++i) ASSERT_EQ(r[i], 0xFF) << row << " " << i;
+  }
+}
+
+TEST_F(VideoTest, NormalBlitSkipsTheBorderOfEachRow) {
+  // A console with an 8-pixel border: rows are 336 apart and start 8 in.
+  struct BorderDriver : ConsoleDriver {
+    bool Init() override { return true; }
+    bool LoadRom(const char*) override { return true; }
+    void Reset() override {}
+    void Run() override {}
+    std::uint8_t* GetRomBuffer(std::uint32_t) override { return nullptr; }
+    std::int8_t GetBorderWidth() override { return 8; }
+  };
+  shell.currentDriver = new BorderDriver;
+  ASSERT_TRUE(Open(32));
+  for (int i = 0; i < 64; ++i) HostPalette[i] = {static_cast<std::uint8_t>(i * 4), 0, 0, 1};
+  static std::uint8_t buffer[336 * 240];
+  for (int y = 0; y < 240; ++y) {
+    for (int x = 0; x < 336; ++x) buffer[y * 336 + x] = static_cast<std::uint8_t>((y + x) % 64);
+  }
+  BlitNormal(buffer);
+  const auto& pixels = Shown();
+  // Surface row 10, column 0 comes from buffer row 10, column 8.
+  EXPECT_EQ(pixels[(10 * 320) * 4 + 2], ((10 + 8) % 64) * 4);
+  EXPECT_EQ(pixels[(10 * 320 + 319) * 4 + 2], ((10 + 8 + 319) % 64) * 4);
+}
+
+TEST_F(VideoTest, ScanlineBlitDoublesPixelsOnEveryOtherRow) {
+  ASSERT_TRUE(Open(32, true));
+  for (int i = 0; i < 8; ++i) HostPalette[i] = {static_cast<std::uint8_t>(0x20 * i), 0x40, 0x80, 1};
+  for (int y = 0; y < 224; ++y) {
+    for (int x = 0; x < 320; ++x) FrameBuffer[y * 320 + x] = static_cast<std::uint8_t>((x + y) % 8);
+  }
+  EXPECT_EQ(PresentFrame(FrameBuffer), 1);
+  ASSERT_EQ(backend.LastPicture()->width, 640);
+  ASSERT_EQ(backend.LastPicture()->height, 448);
+  const auto rgb = backend.LastPicture()->ToRgb();
+  auto at = [&](int x, int y) { return rgb[(y * 640 + x) * 3]; };
+  EXPECT_EQ(at(6, 10), 0x20 * ((3 + 5) % 8));  // surface (6, 10) = source (3, 5)
+  EXPECT_EQ(at(7, 10), 0x20 * ((3 + 5) % 8));
+  EXPECT_EQ(rgb[(11 * 640 + 6) * 3 + 2], 0);  // odd rows stay black
+
+  columns256 = true;
+  PresentFrame(FrameBuffer);
+  const auto& pixels = Shown();
+  for (int i = 0; i < 256; ++i) EXPECT_EQ(pixels[i] | pixels[2304 + i], 0);
+  EXPECT_EQ(pixels[256], 0x80);  // the first picture pixel, blue byte first
+}
+
+TEST_F(VideoTest, Depth24WritesBlueGreenRedBytes) {
+  ASSERT_TRUE(Open(24));
+  HostPalette[1] = {0xA0, 0xC0, 0xE0, 1};
+  FrameBuffer[0] = 1;
+  PresentFrame(FrameBuffer);
+  EXPECT_EQ(Shown()[0], 0xE0);
+  EXPECT_EQ(Shown()[1], 0xC0);
+  EXPECT_EQ(Shown()[2], 0xA0);
+}
+
+TEST_F(VideoTest, UnsupportedDepthDrawsNothing) {
+  ASSERT_TRUE(Open(8));
+  HostPalette[1] = {0xA0, 0xC0, 0xE0, 1};
+  std::memset(FrameBuffer, 1, sizeof FrameBuffer);
+  EXPECT_EQ(PresentFrame(FrameBuffer), 1);
+  for (std::uint8_t byte : Shown()) ASSERT_EQ(byte, 0);
+}
+
+TEST_F(VideoTest, FailedLockDrawsNothingAndReports) {
+  ASSERT_TRUE(Open(32));
+  backend.lockResult = host::DDERR_SURFACELOST;
+  EXPECT_EQ(PresentFrame(FrameBuffer), 0);
+  EXPECT_EQ(backend.PicturesShown(), 0);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"DIRECTX::Lock() - Surface Lost!"});
+}
+
+}  // namespace
