@@ -11,6 +11,7 @@
 #include "genesis/genesis.h"
 #include "host/headless/headless.h"
 #include "shell/shell.h"
+#include "sound/sound.h"
 
 namespace {
 
@@ -27,6 +28,8 @@ struct CommandLine {
   long saveStateAt = -1;
   bool loadState = false;
   std::vector<host::headless::KeyRange> keys;
+  std::string wavPath;      // the sound played is written here at the end
+  std::optional<int> rate;  // sound output rate
   bool help = false;
 };
 
@@ -50,6 +53,8 @@ const char* const kUsage =
     "  --save-state-at N\n"
     "                 save the state to the current slot at the end of frame N\n"
     "  --load-state   load the current slot's state before the first frame\n"
+    "  --wav FILE     write the sound played to FILE (16-bit stereo WAV) at the end\n"
+    "  --rate HZ      sound output rate: 8192, 11025 or 22050 (default 22050)\n"
     "  --help         show this text\n";
 
 bool ParseCount(std::string_view text, long& value) {
@@ -106,6 +111,23 @@ bool Parse(int argc, char** argv, CommandLine& line) {
         std::fprintf(stderr, "quillon: --keys: %s\n", error.c_str());
         return false;
       }
+    } else if (arg == "--wav") {
+      const char* text = value("--wav");
+      if (!text) return false;
+      if (!*text) {
+        std::fprintf(stderr, "quillon: --wav needs a file name\n");
+        return false;
+      }
+      line.wavPath = text;
+    } else if (arg == "--rate") {
+      const char* text = value("--rate");
+      long rate = 0;
+      if (!text) return false;
+      if (!ParseCount(text, rate) || (rate != 8192 && rate != 11025 && rate != 22050)) {
+        std::fprintf(stderr, "quillon: --rate takes 8192, 11025 or 22050 (Hz), not '%s'\n", text);
+        return false;
+      }
+      line.rate = static_cast<int>(rate);
     } else if (arg.size() > 1 && arg[0] == '-') {
       std::fprintf(stderr, "quillon: unknown option '%s' (see --help)\n", argv[i]);
       return false;
@@ -137,6 +159,17 @@ bool WriteScreenshot(const host::headless::HeadlessBackend& backend, const std::
   return true;
 }
 
+// The sound written to the looping buffer, at the rate of that buffer.
+bool WriteSound(const host::headless::HeadlessBackend& backend, const std::string& path) {
+  const int rate = backend.RecordedSoundRate() ? backend.RecordedSoundRate() : soundSettings.rate;
+  std::string error;
+  if (!host::headless::WriteWav(path, rate, backend.RecordedSound(), error)) {
+    std::fprintf(stderr, "quillon: could not write the sound: %s\n", error.c_str());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -163,11 +196,18 @@ int main(int argc, char** argv) {
   genesis.enterDebugger = line.debugger;
   genesis.saveAtFrame = line.saveStateAt;
   genesis.loadStateFirst = line.loadState;
+  if (line.rate) {
+    // The main window re-applies the menu's rate when it is created, so both
+    // are set before the shell starts.
+    SoundSetRate(*line.rate);
+    shell.menuRate = *line.rate;
+  }
   StartOptions options;
   options.romPath = line.romPath;
   const int status = ShellMain(options);
   if (status != 0) return status;
   if (!line.romPath.empty() && !shell.lastLoadSucceeded) return kExitLoadFailed;
   if (!line.screenshotPath.empty() && !WriteScreenshot(backend, line.screenshotPath)) return kExitLoadFailed;
+  if (!line.wavPath.empty() && !WriteSound(backend, line.wavPath)) return kExitLoadFailed;
   return 0;
 }

@@ -58,6 +58,8 @@ class Backend {
   virtual bool AudioBufferCreated(const AudioBufferInfo& buffer) = 0;
   virtual bool AudioBufferPlay(const AudioBufferInfo& buffer) = 0;
   virtual void AudioBufferStop(const AudioBufferInfo& buffer) = 0;
+  // Asked before a lock is granted; false makes the lock fail.
+  virtual bool AudioBufferLock(const AudioBufferInfo&) { return true; }
   // Bytes [offset, offset + bytes) of the buffer were just written.
   virtual void AudioBufferWritten(const AudioBufferInfo& buffer, std::uint32_t offset,
                                   std::uint32_t bytes) = 0;

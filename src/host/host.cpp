@@ -247,6 +247,7 @@ bool AudioLock(AudioBuffer* buffer, std::uint32_t offset, std::uint32_t bytes, v
   if (!buffer) return false;
   const auto size = static_cast<std::uint32_t>(buffer->data.size());
   if (offset >= size || bytes > size) return false;
+  if (!TheBackend().AudioBufferLock(buffer->Info())) return false;
   first = buffer->data.data() + offset;
   firstBytes = std::min(bytes, size - offset);
   if (firstBytes < bytes) {

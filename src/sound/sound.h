@@ -16,19 +16,87 @@ struct SoundSettings {
 extern SoundSettings soundSettings;
 
 // ---- sound stream
+// Opens the looping buffer for the window; failures are shown in a message box.
 int SoundCreate(host::Window window);
 void SoundRelease();
 bool SoundIsReady();
 void SoundStop();
 void SoundPlay();
+// Both take effect at the next SoundCreate.
 void SoundSetRate(int rate);
 void SoundSetSegments(int count);
+// Fills the whole looping buffer with silence; 1 when there is no buffer.
 int SoundClear();
-// buffers: {left, right} or null.
+// buffers: {left, right} or null. 0 when written (or no stream), 1 when the
+// buffer could not be locked (the frame is dropped).
 int SoundWriteFrame(const std::int16_t* const* buffers);
 
 // ---- Genesis sound glue
+// 0, or 2612 when the FM chip could not be set up (reported once by a message
+// box; the Genesis then renders silence).
 int GenesisSoundInit();
 void GenesisSoundShutdown();
+// Renders one frame: FM into both sides, then the PSG added to both.
 void GenesisSoundRender();
+// Hands the rendered frame to the stream.
 void GenesisSoundOutput();
+// The Genesis frame buffers GenesisSoundRender fills (samples-per-frame used).
+constexpr int kGenesisSoundBufferSamples = 882;
+const std::int16_t* GenesisSoundLeft();
+const std::int16_t* GenesisSoundRight();
+
+// Puts every sound global back to its program-start state (tests): releases
+// the stream and the FM bank, settings to their defaults, chips cleared.
+void SoundResetState();
+
+// ---- SN76489 PSG
+// Four instances; every console uses instance 0.
+constexpr int kPsgChipCount = 4;
+// Clocks the consoles drive the PSG with.
+constexpr int kPsgClockGenesis = 3525000;
+constexpr int kPsgClockMasterSystem = 3579580;  // also the SG-1000
+
+// One chip. Times are in 16.16 fixed point of output samples.
+struct PsgState {
+  int sampleRate;
+  std::uint32_t updateStep;  // 16 chip clocks in output samples
+  int volumeTable[16];       // amplitude per attenuation 0..15
+  int registers[8];          // 0/2/4 tone periods, 1/3/5/7 attenuations, 6 noise control
+  int lastRegister;
+  int volume[4];             // current amplitude of tones 0-2 and noise
+  std::uint32_t noiseShiftRegister;
+  int noiseFeedback;         // 0x12000 white, 0x08000 periodic, 0 until register 6 is written
+  int period[4];             // half-periods (index 3: noise shift interval)
+  int count[4];              // time to the next output change
+  int output[4];             // current output bit
+};
+
+// Sets the chip up at the settings' rate; returns 0.
+int PsgInit(int chip, int clock);
+void PsgSetClock(int chip, int clock);
+// gain in 0.2 dB steps (taken as an unsigned byte); every caller passes 0.
+void PsgBuildVolumeTable(int chip, int gain);
+// One byte written to the chip's port.
+void PsgWrite(int chip, int data);
+// Adds length samples into buffer, saturating at the 16-bit limits.
+void PsgUpdate(int chip, std::int16_t* buffer, int length);
+// The chip's state (inspection by tests and tools).
+PsgState& PsgChip(int chip);
+
+// ---- YM2612 FM synthesiser
+constexpr int kFmClockGenesis = 7520000;
+constexpr int kFmBankExists = 0x20000000;  // Ym2612Init's answer when a bank exists
+
+// Creates count instances (0 on success, kFmBankExists, or the system's error
+// code when memory runs out) and resets them.
+int Ym2612Init(int count, int clock, int rate);
+void Ym2612Shutdown();
+void Ym2612Reset(int chip);
+// The status byte (bit 0 timer A, bit 1 timer B overflow) for every address.
+int Ym2612Read(int chip, int address);
+// address & 3: 0/2 address latch of bank 0/1, 1/3 data for it.
+void Ym2612Write(int chip, int address, int data);
+// Stores length samples into buffers[0] (left) and buffers[1] (right).
+void Ym2612Update(int chip, std::int16_t* const* buffers, int length);
+// Calls for an instance that does not exist do nothing (reads give 0).
+bool Ym2612Exists(int chip);

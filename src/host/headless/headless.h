@@ -5,6 +5,8 @@
 // runs drive the whole program through it.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
@@ -47,6 +49,14 @@ struct Picture {
 // Writes an 8-bit RGB picture as PNG. Returns false with a reason.
 bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgb,
               std::string& error);
+
+// The 44-byte header of a 16-bit stereo PCM WAV file whose sample data is
+// dataBytes long.
+constexpr std::size_t kWavHeaderBytes = 44;
+std::array<std::uint8_t, kWavHeaderBytes> WavHeader(int rate, std::uint32_t dataBytes);
+// Writes recorded sound (16-bit little-endian stereo pairs; a trailing partial
+// pair is dropped) as a PCM WAV file at rate Hz. Returns false with a reason.
+bool WriteWav(const std::string& path, int rate, const std::vector<std::uint8_t>& samples, std::string& error);
 
 class HeadlessBackend : public Backend {
  public:
@@ -116,6 +126,7 @@ class HeadlessBackend : public Backend {
   bool AudioBufferCreated(const AudioBufferInfo& buffer) override;
   bool AudioBufferPlay(const AudioBufferInfo& buffer) override;
   void AudioBufferStop(const AudioBufferInfo& buffer) override;
+  bool AudioBufferLock(const AudioBufferInfo&) override { return !failAudioLock; }
   void AudioBufferWritten(const AudioBufferInfo& buffer, std::uint32_t offset, std::uint32_t bytes) override;
   void AudioBufferReleased(const AudioBufferInfo& buffer) override;
   void AudioCloseDevice() override;

@@ -1,0 +1,181 @@
+// The SN76489 PSG: three square-wave tone channels and one noise channel.
+//
+// The running chip is integer fixed point: one output sample is kStep units,
+// and each channel's square wave is integrated over the sample, so a tone
+// faster than the output rate comes out at its average level instead of
+// aliasing.
+#include <algorithm>
+
+#include "sound/sound_internal.h"
+
+namespace {
+
+constexpr int kStep = 0x10000;  // one output sample
+constexpr std::uint32_t kNoisePreset = 0x0F35;
+constexpr int kWhiteNoiseFeedback = 0x12000;
+constexpr int kPeriodicNoiseFeedback = 0x08000;
+
+void RestartNoise(PsgState& chip) {
+  chip.noiseShiftRegister = kNoisePreset;
+  chip.output[3] = static_cast<int>(chip.noiseShiftRegister & 1);
+}
+
+// The noise shift interval: a fixed rate, or twice tone 2's half-period.
+void SetNoisePeriod(PsgState& chip) {
+  const int rate = chip.registers[6] & 3;
+  chip.period[3] = rate == 3 ? 2 * chip.period[2] : static_cast<int>(chip.updateStep << (5 + rate));
+}
+
+// A tone register changed: its half-period follows, and the noise when it
+// runs from tone 2.
+void ToneRegisterChanged(PsgState& chip, int reg) {
+  const int channel = reg / 2;
+  chip.period[channel] = static_cast<int>(chip.updateStep * static_cast<std::uint32_t>(chip.registers[reg]));
+  if (chip.period[channel] == 0) chip.period[channel] = static_cast<int>(chip.updateStep);
+  if (reg == 4 && (chip.registers[6] & 3) == 3) chip.period[3] = 2 * chip.period[2];
+}
+
+// How long, in kStep units, a tone's output was 1 during the next sample.
+inline int IntegrateTone(int& count, int& output, int period) {
+  int high = 0;
+  if (output) high += count;
+  count -= kStep;
+  while (count <= 0) {
+    count += period;
+    if (count > 0) {
+      output ^= 1;
+      if (output) high += period;
+      break;
+    }
+    // A whole period passed inside the sample: the output is back where it
+    // was and was 1 for half of it.
+    count += period;
+    high += period;
+  }
+  if (output) high -= count;
+  return high;
+}
+
+inline int IntegrateNoise(PsgState& chip) {
+  int high = 0;
+  int left = kStep;
+  int& count = chip.count[3];
+  int& output = chip.output[3];
+  do {
+    const int next = std::min(count, left);
+    if (output) high += count;
+    count -= next;
+    if (count <= 0) {
+      if (chip.noiseShiftRegister & 1) chip.noiseShiftRegister ^= static_cast<std::uint32_t>(chip.noiseFeedback);
+      chip.noiseShiftRegister >>= 1;
+      output = static_cast<int>(chip.noiseShiftRegister & 1);
+      count += chip.period[3];
+      if (output) high += chip.period[3];
+    }
+    if (output) high -= count;
+    left -= next;
+  } while (left > 0);
+  return high;
+}
+
+}  // namespace
+
+PsgState& PsgChip(int chip) { return sound.psg[chip]; }
+
+int PsgInit(int index, int clock) {
+  PsgState& chip = sound.psg[index];
+  chip.sampleRate = soundSettings.rate;
+  PsgSetClock(index, clock);
+  PsgBuildVolumeTable(index, 0);
+  for (int& volume : chip.volume) volume = 0;
+  chip.lastRegister = 0;
+  for (int reg = 0; reg < 8; ++reg) chip.registers[reg] = (reg & 1) ? 15 : 0;
+  for (int channel = 0; channel < 4; ++channel) {
+    chip.output[channel] = 0;
+    chip.period[channel] = static_cast<int>(chip.updateStep);
+    chip.count[channel] = static_cast<int>(chip.updateStep);
+  }
+  RestartNoise(chip);
+  // The noise feedback is left alone: it keeps the last game's value (0 at
+  // program start) until register 6 is written.
+  return 0;
+}
+
+void PsgSetClock(int index, int clock) {
+  PsgState& chip = sound.psg[index];
+  chip.updateStep = static_cast<std::uint32_t>(65536.0 * chip.sampleRate * 16.0 / clock);
+}
+
+void PsgBuildVolumeTable(int index, int gain) {
+  PsgState& chip = sound.psg[index];
+  double value = 10922.0;  // a third of full scale, so three tones at full volume still fit
+  for (int step = 0; step < (gain & 0xFF); ++step) value *= 1.023292992;  // 0.2 dB
+  for (int i = 0; i < 15; ++i) {
+    chip.volumeTable[i] = value > 10922.0 ? 10922 : static_cast<int>(value);
+    value /= 1.258925412;  // 2 dB
+  }
+  chip.volumeTable[15] = 0;
+}
+
+void PsgWrite(int index, int data) {
+  PsgState& chip = sound.psg[index];
+  int reg;
+  if (data & 0x80) {
+    reg = (data >> 4) & 7;
+    chip.lastRegister = reg;
+    chip.registers[reg] = (chip.registers[reg] & 0x3F0) | (data & 0x0F);
+  } else {
+    // A data byte only carries the high bits of a tone period.
+    reg = chip.lastRegister;
+    if (reg != 0 && reg != 2 && reg != 4) return;
+    chip.registers[reg] = ((data & 0x3F) << 4) | (chip.registers[reg] & 0x0F);
+  }
+  switch (reg) {
+    case 0:
+    case 2:
+    case 4:
+      ToneRegisterChanged(chip, reg);
+      break;
+    case 6:
+      chip.noiseFeedback = (chip.registers[6] & 4) ? kWhiteNoiseFeedback : kPeriodicNoiseFeedback;
+      SetNoisePeriod(chip);
+      RestartNoise(chip);  // every write restarts it, even with the same value
+      break;
+    default:  // 1, 3, 5, 7: attenuation
+      chip.volume[reg / 2] = chip.volumeTable[data & 0x0F];
+      break;
+  }
+}
+
+void PsgUpdate(int index, std::int16_t* buffer, int length) {
+  PsgState& chip = sound.psg[index];
+  if (length <= 0) return;
+
+  // A muted channel keeps its phase through the render: its count is pushed
+  // past the render instead of being run down.
+  const long long renderSpan = static_cast<long long>(length) * kStep;
+  for (int channel = 0; channel < 4; ++channel) {
+    if (chip.volume[channel] == 0 && chip.count[channel] <= renderSpan) {
+      chip.count[channel] = static_cast<int>(chip.count[channel] + renderSpan);
+    }
+  }
+
+  const auto volume0 = static_cast<std::uint32_t>(chip.volume[0]);
+  const auto volume1 = static_cast<std::uint32_t>(chip.volume[1]);
+  const auto volume2 = static_cast<std::uint32_t>(chip.volume[2]);
+  const auto volume3 = static_cast<std::uint32_t>(chip.volume[3]);
+  for (int i = 0; i < length; ++i) {
+    const int high0 = IntegrateTone(chip.count[0], chip.output[0], chip.period[0]);
+    const int high1 = IntegrateTone(chip.count[1], chip.output[1], chip.period[1]);
+    const int high2 = IntegrateTone(chip.count[2], chip.output[2], chip.period[2]);
+    const int high3 = IntegrateNoise(chip);
+
+    // Four channels at full scale reach 4 x 65536 x 10922, which still fits
+    // 32 unsigned bits; the sum is limited to just below 0x7FFF.0000.
+    std::uint32_t out = static_cast<std::uint32_t>(high0) * volume0 + static_cast<std::uint32_t>(high1) * volume1 +
+                        static_cast<std::uint32_t>(high2) * volume2 + static_cast<std::uint32_t>(high3) * volume3;
+    if (out > 0x7FFF0000u) out = 0x7FFF0000u;
+    const int sample = buffer[i] + static_cast<int>(out >> 16);
+    buffer[i] = static_cast<std::int16_t>(std::clamp(sample, -32768, 32767));
+  }
+}

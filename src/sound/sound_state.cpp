@@ -1,0 +1,12 @@
+// The sound subsystem's globals (zero at program start) and their reset.
+#include "sound/sound_internal.h"
+
+SoundSettings soundSettings;
+SoundGlobals sound;
+
+void SoundResetState() {
+  SoundRelease();
+  Ym2612Shutdown();
+  soundSettings = SoundSettings();
+  sound = SoundGlobals();
+}

@@ -1,0 +1,287 @@
+// The sound stream over the headless back end: opening and its failures,
+// segment sizes, frame writing with its index wrap, lock failures, clearing,
+// and the Genesis glue that fills the frame buffers.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "host/headless/headless.h"
+#include "shell/shell.h"
+#include "sound/sound.h"
+#include "sound/ym2612_chip.h"
+
+namespace {
+
+// The headless back end, also noting where in the looping buffer each
+// write went (in segments of 16 sample pairs for the small streams below).
+class PositionRecordingBackend : public host::headless::HeadlessBackend {
+ public:
+  std::vector<std::uint32_t> offsets;
+  void AudioBufferWritten(const host::AudioBufferInfo& buffer, std::uint32_t offset, std::uint32_t bytes) override {
+    offsets.push_back(offset);
+    HeadlessBackend::AudioBufferWritten(buffer, offset, bytes);
+  }
+  std::vector<int> Segments() const {
+    std::vector<int> segments;
+    for (auto offset : offsets) segments.push_back(static_cast<int>(offset / (16 * 4)));
+    return segments;
+  }
+};
+
+class SoundStreamTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host::InstallBackend(&backend);
+    SoundResetState();
+    ShellResetState();
+    shell.mainWindow = window;
+  }
+  void TearDown() override {
+    SoundResetState();
+    ShellResetState();
+  }
+
+  std::vector<std::string> Messages() const {
+    std::vector<std::string> texts;
+    for (const auto& box : backend.MessageBoxes()) {
+      EXPECT_EQ(box.caption, "Quillon .51a");
+      EXPECT_EQ(box.owner, window);
+      texts.push_back(box.text);
+    }
+    return texts;
+  }
+
+  // A frame whose samples name the frame: left = 1000 x frame + i, right negative.
+  int WriteNumberedFrame(int frame) {
+    const int n = soundSettings.samplesPerFrame;
+    left.assign(static_cast<std::size_t>(n), 0);
+    right.assign(static_cast<std::size_t>(n), 0);
+    for (int i = 0; i < n; ++i) {
+      left[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(1000 * frame + i);
+      right[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(-(1000 * frame + i));
+    }
+    const std::int16_t* const buffers[2] = {left.data(), right.data()};
+    return SoundWriteFrame(buffers);
+  }
+
+  // Sample pair i of the recording.
+  std::pair<int, int> RecordedPair(std::size_t i) const {
+    std::int16_t pair[2];
+    std::memcpy(pair, backend.RecordedSound().data() + 4 * i, 4);
+    return {pair[0], pair[1]};
+  }
+
+  PositionRecordingBackend backend;
+  const host::Window window = 7;
+  std::vector<std::int16_t> left, right;
+};
+
+TEST_F(SoundStreamTest, BufferHoldsWholeFramesAtEachRate) {
+  struct Case {
+    int rate, segments, samplesPerFrame;
+  };
+  const Case cases[] = {{22050, 12, 367}, {11025, 4, 183}, {8192, 24, 136}, {600, 8, 16}, {22050, 0, 367}};
+  for (const Case& c : cases) {
+    SoundSetRate(c.rate);
+    SoundSetSegments(c.segments);
+    SoundCreate(window);
+    ASSERT_TRUE(SoundIsReady()) << c.rate;
+    EXPECT_EQ(soundSettings.samplesPerFrame, c.samplesPerFrame);
+    EXPECT_EQ(backend.RecordedSoundRate(), c.rate);
+    EXPECT_TRUE(backend.SoundPlaying());
+    // The buffer's size shows in a full clear.
+    const std::size_t before = backend.RecordedSound().size();
+    EXPECT_EQ(SoundClear(), 0);
+    const int segments = c.segments < 1 ? 1 : c.segments;
+    EXPECT_EQ(backend.RecordedSound().size() - before, static_cast<std::size_t>(c.samplesPerFrame * segments * 4));
+    SoundRelease();
+    EXPECT_FALSE(SoundIsReady());
+    EXPECT_EQ(backend.SoundBuffersAlive(), 0);
+  }
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(SoundStreamTest, TwelveSegmentsAt22050HzMake17616Bytes) {
+  SoundCreate(window);
+  EXPECT_EQ(SoundClear(), 0);
+  EXPECT_EQ(backend.RecordedSound().size(), 17616u);
+}
+
+TEST_F(SoundStreamTest, EachFailedStepIsReportedOnceAndLeavesNoStream) {
+  const char* const expected[] = {
+      "DIRECTSOUND CREATE FAILED",      "DIRECTSOUND COOPERATIVELEVEL FAILED", "DIRECTSOUND CREATE PRIM BUFFER",
+      "DIRECTSOUND SET PRIM FORMAT",    "DIRECTSOUND PRIM BUFFER PLAY",        "DIRECTSOUND CREATE TEMP BUFFER",
+      "DIRECTSOUND TEMP BUFFER PLAY",
+  };
+  for (int step = 0; step < 7; ++step) {
+    backend.ClearMessageBoxes();
+    backend.failAudioStep = step;
+    SoundCreate(window);
+    EXPECT_EQ(Messages(), std::vector<std::string>{expected[step]}) << "step " << step;
+    EXPECT_FALSE(SoundIsReady());
+    EXPECT_EQ(backend.SoundBuffersAlive(), 0) << "step " << step;
+    // Silent from here on: writes succeed without effect.
+    EXPECT_EQ(WriteNumberedFrame(1), 0);
+    EXPECT_TRUE(backend.RecordedSound().empty());
+    EXPECT_EQ(SoundClear(), 1);
+  }
+}
+
+TEST_F(SoundStreamTest, DisabledSoundCreatesNothing) {
+  soundSettings.enabled = false;
+  SoundCreate(window);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"NO SOUND ENABLED"});
+  EXPECT_FALSE(SoundIsReady());
+  EXPECT_EQ(backend.SoundBuffersAlive(), 0);
+
+  // Without a window nothing is attempted and nothing is said.
+  soundSettings.enabled = true;
+  backend.ClearMessageBoxes();
+  SoundCreate(host::kNoWindow);
+  EXPECT_FALSE(SoundIsReady());
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(SoundStreamTest, FramesFillSegmentsInTurnAndWrap) {
+  SoundSetRate(960);  // 16 samples per frame
+  SoundSetSegments(3);
+  SoundCreate(window);
+  for (int frame = 0; frame < 5; ++frame) EXPECT_EQ(WriteNumberedFrame(frame), 0);
+  EXPECT_EQ(backend.Segments(), (std::vector<int>{0, 1, 2, 0, 1}));
+  ASSERT_EQ(backend.RecordedSound().size(), 5u * 16 * 4);
+  for (int frame = 0; frame < 5; ++frame) {
+    for (int i : {0, 15}) {
+      EXPECT_EQ(RecordedPair(static_cast<std::size_t>(16 * frame + i)),
+                std::make_pair(1000 * frame + i, -(1000 * frame + i)));
+    }
+  }
+  const std::size_t before = backend.RecordedSound().size();
+  SoundClear();
+  EXPECT_EQ(backend.RecordedSound().size() - before, 3u * 16 * 4);
+  for (std::size_t i = before; i < backend.RecordedSound().size(); ++i) ASSERT_EQ(backend.RecordedSound()[i], 0);
+
+  // A frame without buffers keeps the segment's bytes but still moves on.
+  backend.offsets.clear();
+  SoundWriteFrame(nullptr);
+  EXPECT_EQ(WriteNumberedFrame(9), 0);
+  EXPECT_EQ(backend.Segments(), (std::vector<int>{2, 0}));
+  EXPECT_EQ(RecordedPair((backend.RecordedSound().size() / 4) - 16), std::make_pair(9000, -9000));
+}
+
+TEST_F(SoundStreamTest, FailedLockDropsTheFrameAndKeepsTheIndex) {
+  SoundSetRate(960);
+  SoundSetSegments(4);
+  SoundCreate(window);
+  WriteNumberedFrame(0);
+  backend.failAudioLock = true;
+  EXPECT_EQ(WriteNumberedFrame(1), 1);
+  EXPECT_EQ(SoundClear(), 0);
+  EXPECT_EQ(backend.RecordedSound().size(), 16u * 4);
+  backend.failAudioLock = false;
+  for (int frame = 2; frame <= 5; ++frame) WriteNumberedFrame(frame);
+  EXPECT_EQ(backend.Segments(), (std::vector<int>{0, 1, 2, 3, 0}));
+}
+
+TEST_F(SoundStreamTest, StoppedStreamStillTakesFrames) {
+  SoundSetRate(960);
+  SoundCreate(window);
+  SoundStop();
+  EXPECT_FALSE(backend.SoundPlaying());
+  EXPECT_EQ(WriteNumberedFrame(1), 0);
+  EXPECT_EQ(backend.RecordedSound().size(), 16u * 4);
+  SoundPlay();
+  EXPECT_TRUE(backend.SoundPlaying());
+}
+
+TEST_F(SoundStreamTest, RecreatedStreamKeepsItsPlaceWithinTheNewBuffer) {
+  SoundSetRate(960);
+  SoundSetSegments(8);
+  SoundCreate(window);
+  for (int frame = 0; frame < 6; ++frame) WriteNumberedFrame(frame);  // index 6
+  SoundRelease();
+  SoundSetSegments(4);
+  SoundCreate(window);
+  // Index 6 of 8 becomes 2 of 4: every frame is still written.
+  backend.offsets.clear();
+  for (int frame = 0; frame < 4; ++frame) EXPECT_EQ(WriteNumberedFrame(frame), 0);
+  EXPECT_EQ(backend.Segments(), (std::vector<int>{2, 3, 0, 1}));
+
+  // A setting changed without a re-creation waits for the next one: the
+  // buffer keeps its four segments and every frame still lands.
+  SoundSetSegments(24);
+  backend.offsets.clear();
+  for (int frame = 0; frame < 5; ++frame) EXPECT_EQ(WriteNumberedFrame(frame), 0);
+  EXPECT_EQ(backend.Segments(), (std::vector<int>{2, 3, 0, 1, 2}));
+  const std::size_t before = backend.RecordedSound().size();
+  SoundClear();
+  EXPECT_EQ(backend.RecordedSound().size() - before, 4u * 16 * 4);
+}
+
+// ---- the Genesis glue
+
+TEST_F(SoundStreamTest, GenesisFrameMixesFmAndPsgOnBothSides) {
+  SoundCreate(window);
+  ASSERT_EQ(GenesisSoundInit(), 0);
+  EXPECT_EQ(PsgChip(0).updateStep, 6559u);
+  EXPECT_EQ(Ym2612Read(0, 0), 0);
+  // The DAC held at 0x80 + 78, which comes out as 78 x 64 = 4992, and the
+  // PSG's tone 0 held high at full volume.
+  Ym2612Write(0, 0, 0x2B);
+  Ym2612Write(0, 1, 0x80);
+  Ym2612Write(0, 0, 0x2A);
+  Ym2612Write(0, 1, 0x80 + 78);
+  PsgState& psg = PsgChip(0);
+  psg.volume[0] = 10922;
+  psg.output[0] = 1;
+  psg.count[0] = psg.period[0] = 1000 * 0x10000;
+  GenesisSoundRender();
+  const std::int16_t* l = GenesisSoundLeft();
+  const std::int16_t* r = GenesisSoundRight();
+  for (int i = 0; i < 367; ++i) {
+    ASSERT_EQ(l[i], 4992 + 10922) << i;
+    ASSERT_EQ(r[i], 4992 + 10922) << i;
+  }
+  GenesisSoundOutput();
+  ASSERT_EQ(backend.RecordedSound().size(), 367u * 4);
+  EXPECT_EQ(RecordedPair(100), std::make_pair(4992 + 10922, 4992 + 10922));
+
+  // A loud PSG sample on a loud FM sample saturates: DAC 127 x 64 = 8128
+  // and three PSG tones at full volume for 32766.
+  Ym2612Write(0, 1, 0xFF);
+  for (int c = 1; c < 3; ++c) {
+    psg.volume[c] = 10922;
+    psg.output[c] = 1;
+    psg.count[c] = psg.period[c] = 1000 * 0x10000;
+  }
+  GenesisSoundRender();
+  EXPECT_EQ(GenesisSoundLeft()[10], 32767);
+  EXPECT_EQ(GenesisSoundRight()[10], 32767);
+  GenesisSoundShutdown();
+  EXPECT_FALSE(Ym2612Exists(0));
+}
+
+TEST_F(SoundStreamTest, GenesisFrameLengthFollowsTheRate) {
+  SoundSetRate(8192);
+  SoundCreate(window);
+  ASSERT_EQ(GenesisSoundInit(), 0);
+  GenesisSoundRender();
+  GenesisSoundOutput();
+  EXPECT_EQ(backend.RecordedSound().size(), 136u * 4);
+  EXPECT_EQ(fm::Chip(0)->rate, 8192);
+}
+
+TEST_F(SoundStreamTest, FailedFmSetUpIsReportedAndTheGenesisRendersSilence) {
+  ASSERT_EQ(Ym2612Init(1, kFmClockGenesis, 22050), 0);  // a bank already exists
+  PsgChip(0).sampleRate = 1234;
+  EXPECT_EQ(GenesisSoundInit(), 2612);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(PsgChip(0).sampleRate, 1234) << "the PSG is left as it was";
+  Ym2612Shutdown();
+  for (int frame = 0; frame < 3; ++frame) GenesisSoundRender();
+  EXPECT_EQ(Messages().size(), 1u) << "reported once";
+  for (int i = 0; i < 367; ++i) ASSERT_EQ(GenesisSoundLeft()[i], 0);
+  EXPECT_FALSE(Ym2612Exists(0));
+}
+
+}  // namespace
