@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "cpu/m68k/m68k.h"
+#include "sst_design.h"
 
 namespace {
 
@@ -68,11 +69,6 @@ std::string Hex(std::uint32_t v) {
 
 }  // namespace
 
-struct SstRunner::Expected {
-  std::uint32_t d[8], a[8], other_sp, sr, pc, cycles;
-  std::map<std::uint32_t, std::uint8_t> memory;  // every byte the case defines
-};
-
 struct SstRunner::Actual {
   M68kContext ctx;
   std::uint32_t cycles;
@@ -83,52 +79,51 @@ struct SstRunner::Actual {
 
 SstRunner::SstRunner() : memory_(kMemorySize, 0) {}
 
-SstRunner::Expected SstRunner::Expect(const SstCase& c) const {
+bool SstRunner::Expect(const SstCase& c, bool design, SstExpected& e, std::string* reason) const {
   const SstState& f = c.final;
-  Expected e{};
-  for (const SstMemoryWord& w : c.initial.memory) {
-    e.memory[w.address & 0xFFFFFF] = static_cast<std::uint8_t>(w.word >> 8);
-    e.memory[(w.address + 1) & 0xFFFFFF] = static_cast<std::uint8_t>(w.word);
-  }
-  for (const SstMemoryWord& w : f.memory) {
-    e.memory[w.address & 0xFFFFFF] = static_cast<std::uint8_t>(w.word >> 8);
-    e.memory[(w.address + 1) & 0xFFFFFF] = static_cast<std::uint8_t>(w.word);
+  e = SstExpected{};
+  e.exception = StartedException(c);
+  e.traced = (c.initial.sr & kSrTrace) && !e.exception;
+  for (const SstState* s : {&c.initial, &f}) {
+    for (const SstMemoryWord& w : s->memory) {
+      e.memory[w.address & 0xFFFFFF] = static_cast<std::uint8_t>(w.word >> 8);
+      e.memory[(w.address + 1) & 0xFFFFFF] = static_cast<std::uint8_t>(w.word);
+    }
   }
   for (int i = 0; i < 8; ++i) e.d[i] = f.d[i];
   for (int i = 0; i < 7; ++i) e.a[i] = f.a[i];
-  std::uint32_t usp = f.usp, ssp = f.ssp, sr = f.sr;
+  e.usp = f.usp;
+  e.ssp = f.ssp;
+  e.sr = f.sr;
   // The recorded PC runs two words ahead, except after a STOP that stopped.
   const bool stopped = c.initial.prefetch[0] == 0x4E72 && (c.initial.sr & kSrSuper);
-  std::uint32_t pc = stopped ? f.pc : f.pc - 4;
-  std::uint32_t cycles = c.cycles;
-  if ((c.initial.sr & kSrTrace) && !StartedException(c)) {
+  e.pc = stopped ? f.pc : f.pc - 4;
+  e.cycles = c.cycles;
+  if (design && !ApplyDesign(c, e, *reason)) return false;
+  if (e.traced) {
     // The recording ends before the trace exception this interpreter takes
-    // at the end of the instruction: add it to the expected state.
+    // at the end of the instruction: add it to the expected state. A frame
+    // pushed at an odd stack pointer is an address error on the real CPU.
+    e.frame_at_odd_address = (e.ssp & 1) != 0;
     auto put = [&e](std::uint32_t a, std::uint8_t v) { e.memory[a & 0xFFFFFF] = v; };
-    std::uint32_t sp = ssp - 4;
-    put(sp, static_cast<std::uint8_t>(pc >> 24));
-    put(sp + 1, static_cast<std::uint8_t>(pc >> 16));
-    put(sp + 2, static_cast<std::uint8_t>(pc >> 8));
-    put(sp + 3, static_cast<std::uint8_t>(pc));
+    std::uint32_t sp = e.ssp - 4;
+    for (int i = 0; i < 4; ++i) put(sp + i, static_cast<std::uint8_t>(e.pc >> (24 - 8 * i)));
     sp -= 2;
-    put(sp, static_cast<std::uint8_t>(sr >> 8));
-    put(sp + 1, static_cast<std::uint8_t>(sr));
-    ssp = sp;
-    sr = (sr & 0x271F) | kSrSuper;
+    put(sp, static_cast<std::uint8_t>(e.sr >> 8));
+    put(sp + 1, static_cast<std::uint8_t>(e.sr));
+    e.ssp = sp;
+    e.sr = (e.sr & 0x271F) | kSrSuper;
     auto byte = [&e](std::uint32_t a) -> std::uint32_t {
       const auto it = e.memory.find(a);
       return it == e.memory.end() ? 0 : it->second;
     };
-    pc = (byte(0x24) << 24) | (byte(0x25) << 16) | (byte(0x26) << 8) | byte(0x27);
-    cycles += 34;
+    e.pc = (byte(0x24) << 24) | (byte(0x25) << 16) | (byte(0x26) << 8) | byte(0x27);
+    e.cycles += 34;
   }
-  const bool super = (sr & kSrSuper) != 0;
-  e.a[7] = super ? ssp : usp;
-  e.other_sp = super ? usp : ssp;
-  e.sr = sr;
-  e.pc = pc;
-  e.cycles = cycles;
-  return e;
+  const bool super = (e.sr & kSrSuper) != 0;
+  e.a[7] = super ? e.ssp : e.usp;
+  e.other_sp = super ? e.usp : e.ssp;
+  return true;
 }
 
 void SstRunner::LoadMemory(const SstState& s) {
@@ -193,88 +188,89 @@ SstRunner::Actual SstRunner::Execute(const SstCase& c, SstMemoryMode mode) {
   return a;
 }
 
-std::string SstRunner::Compare(const Expected& e, const Actual& a, SstMemoryMode mode,
-                               std::uint32_t* differences) const {
+std::string SstRunner::Compare(const SstExpected& e, const Actual& a, SstMemoryMode mode) const {
   std::string out;
-  std::uint32_t diff = 0;
   auto note = [&out](const std::string& what, std::uint32_t want, std::uint32_t got) {
     out += " " + what + " " + Hex(got) + " (want " + Hex(want) + ")";
   };
   for (int i = 0; i < 8; ++i) {
     if (a.ctx.data_regs[i] != e.d[i]) {
       note("D" + std::to_string(i), e.d[i], a.ctx.data_regs[i]);
-      diff |= 1;
     }
     if (a.ctx.addr_regs[i] != e.a[i]) {
       note("A" + std::to_string(i), e.a[i], a.ctx.addr_regs[i]);
-      diff |= 1;
     }
   }
   if (a.ctx.other_sp != e.other_sp) {
     note("other SP", e.other_sp, a.ctx.other_sp);
-    diff |= 1;
   }
   if ((a.ctx.sr & 0xFF00) != (e.sr & 0xFF00)) {
     note("SR", e.sr, a.ctx.sr);
-    diff |= 1;
   } else if ((a.ctx.sr & 0xFF) != (e.sr & 0xFF)) {
     note("CCR", e.sr & 0xFF, a.ctx.sr & 0xFF);
-    diff |= 2;
   }
   if (a.ctx.pc != e.pc) {
     note("PC", e.pc, a.ctx.pc);
-    diff |= 1;
   }
   if (a.cycles != e.cycles) {
     out += " cycles " + std::to_string(a.cycles) + " (want " + std::to_string(e.cycles) + ")";
-    diff |= 4;
   }
   int shown = 0;
   auto memory_at = [this](std::uint32_t addr) { return memory_[addr ^ 1]; };
-  bool memory_differs = false;
   for (const auto& [addr, want] : e.memory) {
     const std::uint8_t got = memory_at(addr);
     if (got != want) {
-      memory_differs = true;
       if (shown++ < 4) note("byte@" + Hex(addr), want, got);
     }
   }
   if (mode == SstMemoryMode::kHandlers) {
     for (std::uint32_t addr : a.written) {
       if (e.memory.count(addr) == 0 && memory_at(addr) != 0) {
-        memory_differs = true;
-        if (shown++ < 4) note("stray byte@" + Hex(addr), 0, memory_at(addr));
+          if (shown++ < 4) note("stray byte@" + Hex(addr), 0, memory_at(addr));
       }
     }
   }
-  if (memory_differs) diff |= 1;
   if (a.result != kM68kRunDone) {
     note("run result", kM68kRunDone, a.result);
-    diff |= 1;
   }
-  *differences = diff;
   return out;
 }
 
 SstResult SstRunner::Run(const SstCase& c) {
   SstResult result;
-  if (HasAddressError(c)) {
+  SstExpected recorded;
+  Expect(c, false, recorded, nullptr);
+  if (HasAddressError(c) || recorded.frame_at_odd_address) {
     result.outcome = SstOutcome::kSkipped;
     result.detail = "address error (not part of this interpreter)";
     return result;
   }
-  const Expected expected = Expect(c);
+  // Where this interpreter is designed to differ from the real CPU, the case
+  // is also checked against the designed outcome.
+  SstExpected designed;
+  std::string reason;
+  const bool has_design = Expect(c, true, designed, &reason);
+  bool matches_recorded = true, matches_designed = has_design;
+  std::string detail;
   for (SstMemoryMode mode : {SstMemoryMode::kHandlers, SstMemoryMode::kDirect}) {
     const Actual actual = Execute(c, mode);
-    std::uint32_t differences = 0;
-    const std::string detail = Compare(expected, actual, mode, &differences);
-    ClearMemory(c);
-    if (differences != 0) {
-      result.outcome = SstOutcome::kFailed;
-      result.detail = std::string(mode == SstMemoryMode::kDirect ? "direct:" : "handlers:") + detail;
-      break;
+    const std::string prefix = mode == SstMemoryMode::kDirect ? "direct:" : "handlers:";
+    const std::string against_recorded = Compare(recorded, actual, mode);
+    if (!against_recorded.empty() && matches_recorded) {
+      matches_recorded = false;
+      detail = prefix + against_recorded;
     }
+    if (has_design && !Compare(designed, actual, mode).empty()) matches_designed = false;
+    ClearMemory(c);
   }
   written_.clear();
+  if (matches_recorded) return result;
+  if (matches_designed) {
+    result.outcome = SstOutcome::kSkipped;
+    result.detail = reason;
+  } else {
+    result.outcome = SstOutcome::kFailed;
+    result.detail = detail;
+  }
   return result;
 }

@@ -9,6 +9,18 @@
 
 #include "sst_reader.h"
 
+// The state a case should end in on this interpreter: the recorded final
+// state, plus the trace exception the recording stops short of.
+struct SstExpected {
+  bool traced;              // a trace exception follows the instruction
+  bool exception;           // the instruction itself started an exception
+  bool frame_at_odd_address;  // the trace frame would go to an odd stack pointer
+  // Before Finish: a[0..6] with usp and ssp; after it a[7] and other_sp
+  // hold the active and the inactive stack pointer.
+  std::uint32_t d[8], a[8], usp, ssp, other_sp, sr, pc, cycles;
+  std::map<std::uint32_t, std::uint8_t> memory;  // every byte the case defines
+};
+
 enum class SstOutcome { kPassed, kFailed, kSkipped };
 
 struct SstResult {
@@ -29,11 +41,12 @@ class SstRunner {
   void NoteWrite(std::uint32_t address) { written_.push_back(address & 0xFFFFFF); }
 
  private:
-  struct Expected;
   struct Actual;
-  Expected Expect(const SstCase& c) const;
+  // The expected state; with design set, the designed one (false when the
+  // instruction has no designed difference).
+  bool Expect(const SstCase& c, bool design, SstExpected& e, std::string* reason) const;
   Actual Execute(const SstCase& c, SstMemoryMode mode);
-  std::string Compare(const Expected& e, const Actual& a, SstMemoryMode mode, std::uint32_t* differences) const;
+  std::string Compare(const SstExpected& e, const Actual& a, SstMemoryMode mode) const;
   void LoadMemory(const SstState& s);
   void ClearMemory(const SstCase& c);
 

@@ -35,7 +35,7 @@ void op_link(M68k& c, std::uint32_t op) {
   const unsigned reg = op & 7;
   const std::uint32_t displacement = static_cast<std::uint32_t>(static_cast<std::int16_t>(fetch16(c)));
   const std::uint32_t sp = A(c, 7) - 4;
-  write<4>(c, sp, reg == 7 ? sp : A(c, reg));
+  write<4>(c, sp, A(c, reg));  // LINK A7 stores A7 from before the push
   A(c, 7) = sp;
   A(c, reg) = sp;
   A(c, 7) += displacement;

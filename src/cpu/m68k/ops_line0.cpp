@@ -10,7 +10,7 @@ enum ImmOp { kOri = 0, kAndi = 1, kSubi = 2, kAddi = 3, kEori = 5, kCmpi = 6 };
 
 template <int Op, int S, int M> constexpr int ImmediateCost() {
   if constexpr (M == kDn) {
-    if constexpr (S == 4) return (Op == kAndi || Op == kCmpi) ? 14 : 16;
+    if constexpr (S == 4) return Op == kCmpi ? 14 : 16;
     else return 8;
   } else if constexpr (Op == kCmpi) {
     return (S == 4 ? 12 : 8) + kEaTime<M, S>;
@@ -122,7 +122,8 @@ template <int Op, int DN, int M> void op_bit_dynamic(M68k& c, std::uint32_t op) 
   if constexpr (M == kDn) {
     bit_on_register<Op>(c, op & 7, bit, Op == kBtst ? 6 : Op == kBclr ? 10 : 8);
   } else {
-    c.cycles -= (Op == kBtst ? 4 : 8) + kEaTime<M, 1>;
+    // BTST Dn,#data costs what a register operand does plus the immediate.
+    c.cycles -= M == kImm ? 10 : (Op == kBtst ? 4 : 8) + kEaTime<M, 1>;
     bit_on_memory<Op, M>(c, op & 7, bit);
   }
 }
