@@ -19,6 +19,7 @@ struct Machine {
   std::uint8_t ram[0x10000];
   OutputSink output;
   bool finished;
+  std::uint32_t imageEnd;
 };
 Machine machine{};
 
@@ -87,7 +88,9 @@ void SetUpMachine() {
 void LoadImage(const std::uint8_t* image, std::size_t size) {
   std::memset(machine.ram, 0, sizeof machine.ram);
   const std::size_t room = kBdosAddress - kLoadAddress;
-  std::memcpy(machine.ram + kLoadAddress, image, size < room ? size : room);
+  const std::size_t loaded = size < room ? size : room;
+  std::memcpy(machine.ram + kLoadAddress, image, loaded);
+  machine.imageEnd = static_cast<std::uint32_t>(kLoadAddress + loaded);
   SetUpMachine();
 }
 
@@ -115,6 +118,67 @@ bool Load(const std::string& path, std::string& error) {
   }
   LoadImage(image.data(), size);
   return true;
+}
+
+namespace {
+
+constexpr std::uint16_t kListPointer = 0x0120;  // operand of the start code's LD HL,list
+constexpr std::uint32_t kDescriptorBytes = 0x60;
+constexpr std::uint32_t kNameOffset = 0x41;
+constexpr std::uint32_t kNameBytes = 0x1F;
+constexpr std::uint32_t kListLimit = 0xF000;    // keep clear of the stack below 0xFF00
+
+std::uint16_t Word(std::uint32_t address) {
+  return static_cast<std::uint16_t>(machine.ram[address & 0xFFFF] | machine.ram[(address + 1) & 0xFFFF] << 8);
+}
+
+// A descriptor ends in the group's name: printable characters closed by '$'.
+bool HasGroupName(std::uint32_t descriptor) {
+  if (descriptor + kDescriptorBytes > machine.imageEnd) return false;
+  for (std::uint32_t i = 0; i < kNameBytes; ++i) {
+    const std::uint8_t ch = machine.ram[descriptor + kNameOffset + i];
+    if (ch == '$') return i > 0;
+    if (ch < 0x20 || ch > 0x7E) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+int ListEveryGroup(std::string& error) {
+  const std::uint8_t* ram = machine.ram;
+  // Start code: LD HL,list; LD A,(HL); INC HL; OR (HL); JP Z,...
+  const std::uint8_t expected[] = {0x7E, 0x23, 0xB6, 0xCA};
+  if (ram[kListPointer - 1] != 0x21 || std::memcmp(ram + kListPointer + 2, expected, sizeof expected) != 0) {
+    error = "the program does not start like an instruction exerciser";
+    return 0;
+  }
+  const std::uint16_t list = Word(kListPointer);
+  std::uint32_t entries = 0;
+  while (list + 2 * entries + 1 < machine.imageEnd && Word(list + 2 * entries) != 0) ++entries;
+  const std::uint32_t first = list + 2 * entries + 2;  // descriptors follow the list
+  for (std::uint32_t i = 0; i < entries; ++i) {
+    const std::uint32_t entry = Word(list + 2 * i);
+    if (entry < first || (entry - first) % kDescriptorBytes != 0 || !HasGroupName(entry)) {
+      error = "the program's group list does not match its descriptors";
+      return 0;
+    }
+  }
+  std::uint32_t groups = 0;
+  while (HasGroupName(first + groups * kDescriptorBytes)) ++groups;
+  const std::uint32_t newList = (machine.imageEnd + 0xFF) & ~0xFFu;
+  if (groups == 0 || newList + 2 * groups + 2 > kListLimit) {
+    error = "no room for the group list";
+    return 0;
+  }
+  for (std::uint32_t i = 0; i <= groups; ++i) {
+    const std::uint32_t entry = i < groups ? first + i * kDescriptorBytes : 0;
+    machine.ram[newList + 2 * i] = static_cast<std::uint8_t>(entry);
+    machine.ram[newList + 2 * i + 1] = static_cast<std::uint8_t>(entry >> 8);
+  }
+  machine.ram[kListPointer] = static_cast<std::uint8_t>(newList);
+  machine.ram[kListPointer + 1] = static_cast<std::uint8_t>(newList >> 8);
+  return static_cast<int>(groups);
 }
 
 void SetOutput(OutputSink sink) { machine.output = std::move(sink); }

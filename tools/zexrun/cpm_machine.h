@@ -21,6 +21,12 @@ void LoadImage(const std::uint8_t* image, std::size_t size);
 
 void SetOutput(OutputSink sink);
 
+// The exercisers keep a list of the test groups to run, followed by one 96-byte
+// descriptor per group. A build may list fewer groups than it carries; this rebuilds
+// the list (in free memory above the image) with every descriptor present. Returns the
+// number of groups, or 0 (with a reason) when the image does not have that layout.
+int ListEveryGroup(std::string& error);
+
 // Runs until the program returns to CP/M (jumps to 0x0000) or max cycles pass.
 // Returns the cycles run; finished tells whether the program ended by itself.
 std::uint64_t Run(std::uint64_t maxCycles, bool& finished);

@@ -45,7 +45,7 @@ void Output(char ch) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: zexrun [--quiet] [--max-cycles N] PROGRAM.COM\n");
+  std::fprintf(stderr, "usage: zexrun [--quiet] [--every-group] [--max-cycles N] PROGRAM.COM\n");
   return 2;
 }
 
@@ -54,9 +54,12 @@ int Usage() {
 int main(int argc, char** argv) {
   const char* path = nullptr;
   std::uint64_t maxCycles = 400'000'000'000ULL;
+  bool everyGroup = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--quiet") == 0) {
       tally.echo = false;
+    } else if (std::strcmp(argv[i], "--every-group") == 0) {
+      everyGroup = true;
     } else if (std::strcmp(argv[i], "--max-cycles") == 0 && i + 1 < argc) {
       char* end = nullptr;
       maxCycles = std::strtoull(argv[++i], &end, 10);
@@ -73,6 +76,14 @@ int main(int argc, char** argv) {
   if (!cpm::Load(path, error)) {
     std::fprintf(stderr, "zexrun: %s\n", error.c_str());
     return 2;
+  }
+  if (everyGroup) {
+    const int groups = cpm::ListEveryGroup(error);
+    if (groups == 0) {
+      std::fprintf(stderr, "zexrun: %s\n", error.c_str());
+      return 2;
+    }
+    std::fprintf(stderr, "zexrun: running all %d groups the program carries\n", groups);
   }
   cpm::SetOutput(Output);
 
