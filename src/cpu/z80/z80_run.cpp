@@ -28,38 +28,33 @@ int z80_run(int budget) {
   z80.remaining = budget;
 
   std::int32_t left;
-  u8 a, f, b, c, d, e, h, l;
-  u16 ix, iy, pc, sp;
+  // Working registers: A and F as bytes, the pairs as 16-bit values in wider variables
+  // (always 0-0xFFFF). IX and IY stay in the record: only DD/FD opcodes touch them.
+  u8 a, f;
+  unsigned bc, de, hl, pc, sp;
   int cost = 0;
   u8 op;
-  u16 indexAddress = 0;  // IX+d / IY+d of a DD CB / FD CB instruction
+  unsigned indexAddress = 0;  // IX+d / IY+d of a DD CB / FD CB instruction
 
 // --- Working registers <-> record -------------------------------------------------
 #define Z80_SYNC_OUT()                                 \
   do {                                                 \
     cx.af = static_cast<u16>(a << 8 | f);              \
     cx.lastResult = f;                                 \
-    cx.bc = static_cast<u16>(b << 8 | c);              \
-    cx.de = static_cast<u16>(d << 8 | e);              \
-    cx.hl = static_cast<u16>(h << 8 | l);              \
-    cx.ix = ix;                                        \
-    cx.iy = iy;                                        \
-    cx.pc = pc;                                        \
-    cx.sp = sp;                                        \
+    cx.bc = static_cast<u16>(bc);                      \
+    cx.de = static_cast<u16>(de);                      \
+    cx.hl = static_cast<u16>(hl);                      \
+    cx.pc = static_cast<u16>(pc);                      \
+    cx.sp = static_cast<u16>(sp);                      \
     z80.remaining = left;                              \
   } while (0)
 #define Z80_SYNC_IN()                                  \
   do {                                                 \
     a = static_cast<u8>(cx.af >> 8);                   \
     f = static_cast<u8>(cx.af);                        \
-    b = static_cast<u8>(cx.bc >> 8);                   \
-    c = static_cast<u8>(cx.bc);                        \
-    d = static_cast<u8>(cx.de >> 8);                   \
-    e = static_cast<u8>(cx.de);                        \
-    h = static_cast<u8>(cx.hl >> 8);                   \
-    l = static_cast<u8>(cx.hl);                        \
-    ix = cx.ix;                                        \
-    iy = cx.iy;                                        \
+    bc = cx.bc;                                        \
+    de = cx.de;                                        \
+    hl = cx.hl;                                        \
     pc = cx.pc;                                        \
     sp = cx.sp;                                        \
     left = z80.remaining;                              \
@@ -69,18 +64,18 @@ int z80_run(int budget) {
 #define FETCH()                                                                       \
   ({                                                                                  \
     const u8 fetched_ = *reinterpret_cast<const u8*>(cx.fetch[pc >> 8] + pc);         \
-    pc = static_cast<u16>(pc + 1);                                                    \
+    pc = (pc + 1) & 0xFFFF;                                                           \
     fetched_;                                                                         \
   })
 #define FETCH16()                                                                     \
   ({                                                                                  \
     const u8 low16_ = FETCH();                                                        \
     const u8 high16_ = FETCH();                                                       \
-    static_cast<u16>(high16_ << 8 | low16_);                                          \
+    static_cast<unsigned>(high16_ << 8 | low16_);                                     \
   })
 #define RD(address)                                                                   \
   ({                                                                                  \
-    const u16 rda_ = static_cast<u16>(address);                                       \
+    const unsigned rda_ = static_cast<u16>(address);                                  \
     const Z80ReadPage& rdp_ = cx.read[rda_ >> 8];                                     \
     u8 rdv_;                                                                          \
     if (rdp_.handler == nullptr) [[likely]] {                                         \
@@ -88,14 +83,14 @@ int z80_run(int budget) {
     } else {                                                                          \
       const Z80ReadHandler rdh_ = rdp_.handler;                                       \
       Z80_SYNC_OUT();                                                                 \
-      rdv_ = rdh_(rda_);                                                              \
+      rdv_ = rdh_(static_cast<u16>(rda_));                                            \
       Z80_SYNC_IN();                                                                  \
     }                                                                                 \
     rdv_;                                                                             \
   })
 #define WR(address, value)                                                            \
   do {                                                                                \
-    const u16 wra_ = static_cast<u16>(address);                                       \
+    const unsigned wra_ = static_cast<u16>(address);                                  \
     const u8 wrv_ = static_cast<u8>(value);                                           \
     const Z80WritePage& wrp_ = cx.write[wra_ >> 8];                                   \
     if (wrp_.handler == nullptr) [[likely]] {                                         \
@@ -103,7 +98,7 @@ int z80_run(int budget) {
     } else {                                                                          \
       const Z80WriteHandler wrh_ = wrp_.handler;                                      \
       Z80_SYNC_OUT();                                                                 \
-      wrh_(wra_, wrv_);                                                               \
+      wrh_(static_cast<u16>(wra_), wrv_);                                             \
       Z80_SYNC_IN();                                                                  \
     }                                                                                 \
   } while (0)
@@ -125,53 +120,62 @@ int z80_run(int budget) {
   } while (0)
 #define RD16(address)                                                                 \
   ({                                                                                  \
-    const u16 r16a_ = static_cast<u16>(address);                                      \
+    const unsigned r16a_ = static_cast<u16>(address);                                 \
     const u8 r16l_ = RD(r16a_);                                                       \
     const u8 r16h_ = RD(r16a_ + 1);                                                   \
-    static_cast<u16>(r16h_ << 8 | r16l_);                                             \
+    static_cast<unsigned>(r16h_ << 8 | r16l_);                                        \
   })
 #define WR16(address, value)                                                          \
   do {                                                                                \
-    const u16 w16a_ = static_cast<u16>(address);                                      \
-    const u16 w16v_ = static_cast<u16>(value);                                        \
+    const unsigned w16a_ = static_cast<u16>(address);                                 \
+    const unsigned w16v_ = static_cast<u16>(value);                                   \
     WR(w16a_, w16v_ & 0xFF);                                                          \
     WR(w16a_ + 1, w16v_ >> 8);                                                        \
   } while (0)
 #define PUSH16(value)                                                                 \
   do {                                                                                \
-    const u16 pushv_ = static_cast<u16>(value);                                       \
-    sp = static_cast<u16>(sp - 1);                                                    \
+    const unsigned pushv_ = static_cast<u16>(value);                                  \
+    sp = (sp - 1) & 0xFFFF;                                                           \
     WR(sp, pushv_ >> 8);                                                              \
-    sp = static_cast<u16>(sp - 1);                                                    \
+    sp = (sp - 1) & 0xFFFF;                                                           \
     WR(sp, pushv_ & 0xFF);                                                            \
   } while (0)
 #define POP16()                                                                       \
   ({                                                                                  \
     const u8 popl_ = RD(sp);                                                          \
-    sp = static_cast<u16>(sp + 1);                                                    \
+    sp = (sp + 1) & 0xFFFF;                                                           \
     const u8 poph_ = RD(sp);                                                          \
-    sp = static_cast<u16>(sp + 1);                                                    \
-    static_cast<u16>(poph_ << 8 | popl_);                                             \
+    sp = (sp + 1) & 0xFFFF;                                                           \
+    static_cast<unsigned>(poph_ << 8 | popl_);                                        \
   })
 
-// --- Register pairs -----------------------------------------------------------------
-#define BC() static_cast<u16>(b << 8 | c)
-#define DE() static_cast<u16>(d << 8 | e)
-#define HL() static_cast<u16>(h << 8 | l)
-#define SET_PAIR(hi, lo, value)                 \
-  do {                                          \
-    const u16 pairv_ = static_cast<u16>(value); \
-    hi = static_cast<u8>(pairv_ >> 8);          \
-    lo = static_cast<u8>(pairv_);               \
-  } while (0)
-#define DISPLACED(base) static_cast<u16>((base) + static_cast<std::int8_t>(FETCH()))
+// --- Registers ----------------------------------------------------------------------
+#define REG_A a
+#define REG_B static_cast<u8>(bc >> 8)
+#define REG_C static_cast<u8>(bc)
+#define REG_D static_cast<u8>(de >> 8)
+#define REG_E static_cast<u8>(de)
+#define REG_H static_cast<u8>(hl >> 8)
+#define REG_L static_cast<u8>(hl)
+// The new value is computed before the pair is touched: it may come from a memory
+// handler, around which the working registers are reloaded.
+#define SET_A(value) (a = static_cast<u8>(value))
+#define SET_HIGH(pair, value) ({ const unsigned seth_ = static_cast<u8>(value); pair = (pair & 0x00FF) | seth_ << 8; })
+#define SET_LOW(pair, value) ({ const unsigned setl_ = static_cast<u8>(value); pair = (pair & 0xFF00) | setl_; })
+#define SET_B(value) SET_HIGH(bc, value)
+#define SET_C(value) SET_LOW(bc, value)
+#define SET_D(value) SET_HIGH(de, value)
+#define SET_E(value) SET_LOW(de, value)
+#define SET_H(value) SET_HIGH(hl, value)
+#define SET_L(value) SET_LOW(hl, value)
+#define DISPLACED(base) ((static_cast<unsigned>(base) + static_cast<unsigned>(static_cast<std::int8_t>(FETCH()))) & 0xFFFF)
 
 // --- Control flow -------------------------------------------------------------------
 #define JR_IF(cond)                                          \
   {                                                          \
     const auto jrd_ = static_cast<std::int8_t>(FETCH());      \
     if (cond) {                                              \
-      pc = static_cast<u16>(pc + jrd_);                      \
+      pc = (pc + static_cast<unsigned>(jrd_)) & 0xFFFF;      \
       cost = 12;                                             \
     } else {                                                 \
       cost = 7;                                              \
@@ -180,14 +184,14 @@ int z80_run(int budget) {
   break
 #define JP_IF(cond)                  \
   {                                  \
-    const u16 jpt_ = FETCH16();      \
+    const unsigned jpt_ = FETCH16(); \
     if (cond) pc = jpt_;             \
     cost = 10;                       \
   }                                  \
   break
 #define CALL_IF(cond)                \
   {                                  \
-    const u16 callt_ = FETCH16();    \
+    const unsigned callt_ = FETCH16(); \
     if (cond) {                      \
       PUSH16(pc);                    \
       pc = callt_;                   \
