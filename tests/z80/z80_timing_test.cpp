@@ -92,6 +92,25 @@ TEST_F(Z80Test, IndexPrefixOnOtherOpcodesRunsThemUnprefixed) {
   EXPECT_EQ(Reg(kZ80RegIY), 0x1234u);
 }
 
+TEST_F(Z80Test, RepeatingBlockInstructionStopsWhenTheBudgetRunsOutAndResumes) {
+  Program({0xED, 0xB0, 0x76});  // LDIR; HALT
+  for (int i = 0; i < 10; ++i) ram[0x2000 + i] = static_cast<std::uint8_t>(i + 1);
+  SetReg(kZ80RegHL, 0x2000);
+  SetReg(kZ80RegDE, 0x3000);
+  SetReg(kZ80RegBC, 10);
+  EXPECT_EQ(z80_run(50), 3 * 21);
+  EXPECT_EQ(Reg(kZ80RegPC), 0x0100u);
+  EXPECT_EQ(Reg(kZ80RegBC), 7u);
+  EXPECT_EQ(Peek(0x3002), 3);
+  EXPECT_EQ(Peek(0x3003), 0);
+  EXPECT_EQ(z80_run(6 * 21 + 1), 6 * 21 + 16);  // six more repeats, then the last pass
+  EXPECT_EQ(Reg(kZ80RegPC), 0x0102u);
+  EXPECT_EQ(Reg(kZ80RegBC), 0u);
+  EXPECT_EQ(Reg(kZ80RegDE), 0x300Au);
+  EXPECT_EQ(Peek(0x3009), 10);
+  EXPECT_EQ(Reg(kZ80RegAF) & 0x04, 0u);  // P/V: BC reached zero
+}
+
 TEST_F(Z80Test, HaltSpendsTheBudgetInFourCycleStepsAndStays) {
   const struct {
     int budget;

@@ -222,8 +222,8 @@ int z80_run(int budget) {
   Z80_SYNC_IN();
 
   for (;;) {
+  next_opcode:
     op = FETCH();
-  dispatch:
     switch (op) {
 #include "cpu/z80/z80_ops_main.inc"
     }
