@@ -1,5 +1,5 @@
 | H- and V-interrupts and the HV counter: the H-interrupt handler changes the
-| backdrop colour every 16 lines (raster bars) and counts; the V-interrupt
+| backdrop colour index every 16 lines (raster bars) and counts; the V-interrupt
 | handler keeps the counts and the HV counter values, and the main loop shows
 | them as hex numbers during the vertical blank.
         .include "genesis.inc"
@@ -18,7 +18,7 @@ main:
         bsr     load_font
         CRAM_WRITE 0
         lea     palette, a0
-        moveq   #15, d0
+        moveq   #31, d0
 1:      move.w  (a0)+, VDP_DATA
         dbra    d0, 1b
         move.w  #0x2000, sr
@@ -54,12 +54,10 @@ hint_handler:
         move.w  VDP_HV, HV_FIRST_HINT
 1:      addq.w  #1, HINT_IN_FRAME
         addq.l  #1, HBLANK_COUNT
-        | backdrop = colour (count AND 7) of the bar table
+        | backdrop = palette line 1, colour 1 + (count AND 7)
         andi.w  #7, d0
-        add.w   d0, d0
-        lea     bars, a0
-        move.l  #0xC0000000, VDP_CTRL
-        move.w  (a0, d0.w), VDP_DATA
+        addi.w  #0x8711, d0
+        move.w  d0, VDP_CTRL
         movem.l (sp)+, d0/a0
         rte
 
@@ -68,8 +66,7 @@ vint_handler:
         move.w  VDP_HV, HV_VINT
         move.w  HINT_IN_FRAME, FRAME_HINTS
         clr.w   HINT_IN_FRAME
-        move.l  #0xC0000000, VDP_CTRL
-        move.w  #0x0000, VDP_DATA
+        move.w  #0x8700, VDP_CTRL           | backdrop black until the first bar
         rte
 
         .even
@@ -81,6 +78,7 @@ registers:
 palette:
         dc.w    0x0000, 0x0EEE, 0x0888, 0x0444, 0x000E, 0x00E0, 0x0E00, 0x00EE
         dc.w    0x0EE0, 0x0E0E, 0x0246, 0x0642, 0x0424, 0x0AAA, 0x0CCC, 0x0EEE
-bars:
-        dc.w    0x000E, 0x004E, 0x008E, 0x00CE, 0x00E8, 0x00E4, 0x08E0, 0x0E40
+        | line 1: the bar colours
+        dc.w    0x0000, 0x000E, 0x004E, 0x008E, 0x00CE, 0x00E8, 0x00E4, 0x08E0
+        dc.w    0x0E40, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000
 rom_end:

@@ -15,7 +15,7 @@ main:
         lea     registers, a0
         bsr     vdp_init
         bsr     load_font
-        DMA_TO_VRAM block, 0x20 * 32, 16
+        DMA_TO_VRAM block, 0x20 * 32, 4 * 16
         CRAM_WRITE 0
         lea     palette, a0
         moveq   #31, d0

@@ -80,6 +80,6 @@ TEST_P(ScreensTest, MatchesReference) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cartridges, ScreensTest, ::testing::ValuesIn(ReadScreens()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& p) { return p.param.name; });
 
 }  // namespace

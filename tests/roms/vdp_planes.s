@@ -175,9 +175,9 @@ sprite_tiles:
         .rept   8
         dc.l    0x55555555
         .endr
-        | 0x24: a yellow ring
-        dc.l    0x00666600, 0x06000060, 0x60000006, 0x60000006
-        dc.l    0x60000006, 0x60000006, 0x06000060, 0x00666600
+        | 0x24: a magenta ring
+        dc.l    0x00888800, 0x08000080, 0x80000008, 0x80000008
+        dc.l    0x80000008, 0x80000008, 0x08000080, 0x00888800
 
 sprite_table:
         | y, size << 8 + link, pattern, x (all positions + 128)
