@@ -14,7 +14,7 @@ psg:    equ 0x7F11
         ld sp, 0x1F00
         jp main
 
-        org 0x38
+        defs 0x38 - $          ; the output is not padded by org
         push af
         push hl
         ld hl, (frame)

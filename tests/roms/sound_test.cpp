@@ -1,0 +1,130 @@
+// The sound cartridge through the whole machine: its WAV must have the
+// programmed pitches (FM, PSG, DAC in turn) and audible levels.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRate = 22050;
+constexpr int kSamplesPerFrame = kRate / 60;  // 367
+constexpr int kFrames = 180;
+
+struct Wav {
+  int channels = 0, rate = 0, bits = 0;
+  std::vector<std::int16_t> left;
+  std::size_t dataBytes = 0;
+};
+
+std::uint32_t Le32(const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
+std::uint16_t Le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+
+bool ReadWav(const std::string& path, Wav& wav) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) || std::memcmp(bytes.data() + 8, "WAVE", 4)) return false;
+  std::size_t pos = 12;
+  while (pos + 8 <= bytes.size()) {
+    const std::uint32_t size = Le32(&bytes[pos + 4]);
+    const std::uint8_t* body = &bytes[pos + 8];
+    if (!std::memcmp(&bytes[pos], "fmt ", 4)) {
+      wav.channels = Le16(body + 2);
+      wav.rate = static_cast<int>(Le32(body + 4));
+      wav.bits = Le16(body + 14);
+    } else if (!std::memcmp(&bytes[pos], "data", 4)) {
+      wav.dataBytes = size;
+      for (std::size_t i = 0; i + 3 < size && pos + 8 + i + 3 < bytes.size(); i += 4) {
+        wav.left.push_back(static_cast<std::int16_t>(Le16(body + i)));
+      }
+      return true;
+    }
+    pos += 8 + size + (size & 1);
+  }
+  return false;
+}
+
+// The dominant frequency of frames [first, last) of the left channel, from
+// the crossings of its mean with a little hysteresis; and its peak-to-peak.
+struct Tone {
+  double hz = 0;
+  int peakToPeak = 0;
+};
+
+Tone Measure(const std::vector<std::int16_t>& samples, int firstFrame, int lastFrame) {
+  const std::size_t begin = static_cast<std::size_t>(firstFrame) * kSamplesPerFrame;
+  const std::size_t end = static_cast<std::size_t>(lastFrame) * kSamplesPerFrame;
+  double mean = 0;
+  int low = 32767, high = -32768;
+  for (std::size_t i = begin; i < end; ++i) {
+    mean += samples[i];
+    low = std::min<int>(low, samples[i]);
+    high = std::max<int>(high, samples[i]);
+  }
+  mean /= static_cast<double>(end - begin);
+  const double hysteresis = (high - low) / 8.0;
+  int crossings = 0;
+  std::size_t firstCrossing = 0, lastCrossing = 0;
+  bool above = samples[begin] > mean;
+  for (std::size_t i = begin; i < end; ++i) {
+    if (above && samples[i] < mean - hysteresis) {
+      above = false;
+    } else if (!above && samples[i] > mean + hysteresis) {
+      above = true;
+    } else {
+      continue;
+    }
+    if (crossings++ == 0) firstCrossing = i;
+    lastCrossing = i;
+  }
+  Tone tone;
+  tone.peakToPeak = high - low;
+  if (crossings > 2) tone.hz = (crossings - 1) / 2.0 * kRate / static_cast<double>(lastCrossing - firstCrossing);
+  return tone;
+}
+
+TEST(SoundCartridge, WavHasTheProgrammedPitchesAndLevels) {
+  const std::string wavPath = std::string(QUILLON_BINARY_DIR) + "/roms/sound.test.wav";
+  const std::string command = std::string(QUILLON_BINARY_DIR) + "/quillon --headless --no-debugger --frames " +
+                              std::to_string(kFrames) + " --wav " + wavPath + " " + QUILLON_BINARY_DIR +
+                              "/roms/sound.bin </dev/null";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+
+  Wav wav;
+  ASSERT_TRUE(ReadWav(wavPath, wav));
+  EXPECT_EQ(wav.channels, 2);
+  EXPECT_EQ(wav.rate, kRate);
+  EXPECT_EQ(wav.bits, 16);
+  // Every frame's sound is in the file: frames x samples per frame.
+  EXPECT_EQ(wav.dataBytes, static_cast<std::size_t>(kFrames) * kSamplesPerFrame * 4);
+  ASSERT_GE(wav.left.size(), static_cast<std::size_t>(kFrames) * kSamplesPerFrame);
+
+  struct Segment {
+    const char* what;
+    int first, last;
+    double hz;
+  };
+  const double chipRate = 7520000.0 / 144;
+  const Segment segments[] = {
+      {"FM channel 1, block 4, F-number 1104", 5, 55, 1104 * 8 * chipRate / (1 << 20)},
+      {"PSG channel 0, period 254", 65, 115, 3525000.0 / (32 * 254)},
+      {"DAC alternating every frame", 125, 175, kRate / (2.0 * kSamplesPerFrame)},
+  };
+  for (const Segment& s : segments) {
+    SCOPED_TRACE(s.what);
+    const Tone tone = Measure(wav.left, s.first, s.last);
+    EXPECT_NEAR(tone.hz, s.hz, s.hz * 0.01);
+    EXPECT_GT(tone.peakToPeak, 2000);
+    EXPECT_LT(tone.peakToPeak, 65535);
+  }
+}
+
+}  // namespace
