@@ -1,0 +1,169 @@
+// The Genesis memory map of both CPUs and the I/O registers.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "cpu/m68k/m68k.h"
+#include "cpu/z80/z80.h"
+#include "genesis/genesis.h"
+#include "support/headless_fixture.h"
+#include "vdp/vdp.h"
+
+namespace {
+
+class MemoryMapTest : public HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    std::memset(genesis.imageBuffer, 0, kImageBufferSize);
+    std::memset(genesis.workRam, 0, kWorkRamSize);
+    genesis.z80Bank = 0;
+    genesis.padTh[0] = genesis.padTh[1] = 0;
+    genesis.padWord[0] = genesis.padWord[1] = 0;
+    driver_ = new GenesisDriver;  // version byte 0x80, Z80 bus granted
+    shell.currentDriver = driver_;
+  }
+
+  // Puts 68000 code (big-endian words) at 0x200 with the stack at 0xFFFE00,
+  // sets both CPUs up and returns once the code has run for `cycles`.
+  void Run68k(std::initializer_list<std::uint16_t> code, std::uint32_t cycles = 200) {
+    auto put32 = [](std::uint32_t at, std::uint32_t v) {
+      for (int i = 0; i < 4; ++i) genesis.imageBuffer[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+    };
+    put32(0, 0xFFFE00);
+    put32(4, 0x200);
+    std::uint32_t at = 0x200;
+    for (std::uint16_t word : code) {
+      genesis.imageBuffer[at++] = static_cast<std::uint8_t>(word >> 8);
+      genesis.imageBuffer[at++] = static_cast<std::uint8_t>(word);
+    }
+    for (int i = 0; i < 8; ++i) {  // then loop for ever: bra.s *
+      genesis.imageBuffer[at++] = 0x60;
+      genesis.imageBuffer[at++] = 0xFE;
+    }
+    GenesisSetUpZ80();
+    GenesisSetUpM68k();
+    m68k_run(m68kMain, cycles);
+  }
+
+  std::uint32_t D(int n) { return m68k_live_context(m68kMain)->data_regs[n]; }
+
+  GenesisDriver* driver_ = nullptr;
+};
+
+TEST_F(MemoryMapTest, IoRegistersAnswerOnlyWhereListed) {
+  genesis.versionByte = 0xA1;
+  EXPECT_EQ(IoReadWord(0xA10000), 0);
+  EXPECT_EQ(IoReadByte(0xA10000), 0);
+  EXPECT_EQ(IoReadByte(0xA10001), 0xA1);
+  EXPECT_EQ(IoReadWord(0xA10001), 0);
+  EXPECT_EQ(IoReadByte(0xA12005), 0);
+  EXPECT_EQ(IoReadWord(0xB00000), 0);
+}
+
+TEST_F(MemoryMapTest, Z80RamFromThe68000) {
+  genesis.z80BusGranted = 1;
+  IoWriteWord(0xA00010, 0x1234);  // word writes never land
+  EXPECT_EQ(genesis.z80Ram[0x10], 0);
+  EXPECT_EQ(genesis.z80Ram[0x11], 0);
+  IoWriteByte(0xA00010, 0x56);
+  EXPECT_EQ(genesis.z80Ram[0x10], 0x56);
+  EXPECT_EQ(IoReadByte(0xA00010), 0x56);
+  EXPECT_EQ(IoReadWord(0xA00010), 0);
+
+  genesis.z80BusGranted = 0;
+  EXPECT_EQ(IoReadByte(0xA00010), 0);
+  IoWriteByte(0xA00010, 0x99);
+  EXPECT_EQ(genesis.z80Ram[0x10], 0x56);
+  EXPECT_EQ(IoReadByte(0xA11100), 1);
+  EXPECT_EQ(IoReadWord(0xA11100), 0x0100);
+  IoWriteWord(0xA11100, 0x0100);
+  EXPECT_EQ(genesis.z80BusGranted, 1);
+  EXPECT_EQ(IoReadByte(0xA11100), 0);
+  EXPECT_EQ(IoReadWord(0xA11100), 0);
+  IoWriteByte(0xA11100, 0x00);
+  EXPECT_EQ(genesis.z80BusGranted, 0);
+}
+
+TEST_F(MemoryMapTest, PadPortsFollowTh) {
+  genesis.padWord[0] = 0x2F7F;
+  IoWriteByte(0xA10003, 0x40);
+  EXPECT_EQ(IoReadByte(0xA10003), 0x7F);
+  EXPECT_EQ(IoReadWord(0xA10002), 0x7F7F);
+  IoWriteByte(0xA10003, 0x00);
+  EXPECT_EQ(IoReadByte(0xA10003), 0x2F);
+  IoWriteWord(0xA10002, 0x4000);  // bit 14 sets TH too
+  EXPECT_EQ(IoReadByte(0xA10002), 0x7F);
+  for (std::uint8_t th : {0x00, 0x40}) {  // no pad on port 2
+    IoWriteByte(0xA10005, th);
+    EXPECT_EQ(IoReadByte(0xA10005), 0);
+    EXPECT_EQ(IoReadWord(0xA10004), 0);
+  }
+}
+
+TEST_F(MemoryMapTest, BankRegisterTakesOneBitPerWrite) {
+  const int bits[9] = {1, 0, 1, 1, 0, 0, 1, 0, 1};  // b0 ... b8
+  for (int bit : bits) Z80BusWrite(0x6000, static_cast<std::uint8_t>(bit | 0xFE));
+  Z80BusWrite(0x6001, 1);  // not the bank register
+  EXPECT_EQ(genesis.z80Bank, 0b101001101);
+}
+
+TEST_F(MemoryMapTest, BankWindowReachesWorkRamAndIo) {
+  genesis.z80Bank = 0x1FF;
+  WriteBusByte(0xFFFFFF, 0x5A);
+  EXPECT_EQ(Z80BusRead(0xFFFF), 0x5A);
+  Z80BusWrite(0x8000, 0x33);  // 68000 address 0xFF8000
+  EXPECT_EQ(ReadBusByte(0xFF8000), 0x33);
+
+  genesis.z80Bank = 0x142;  // 0xA10000
+  genesis.versionByte = 0xE0;
+  EXPECT_EQ(Z80BusRead(0x8001), 0xE0);
+
+  genesis.z80Bank = 0;  // cartridge: readable, not writable
+  genesis.imageBuffer[0x1234 ^ 1] = 0x77;
+  EXPECT_EQ(Z80BusRead(0x9234), 0x77);
+  EXPECT_EQ(Z80BusRead(0x2000), 0);  // nothing between its RAM and the FM chip
+}
+
+TEST_F(MemoryMapTest, TheZ80CannotReachTheVideoProcessor) {
+  genesis.z80Bank = 0x180;  // 0xC00000
+  const std::uint32_t before = vdp.state.registers[1];
+  Z80BusWrite(0x8004, 0x81);
+  Z80BusWrite(0x8004, 0x44);
+  Z80BusWrite(0x7F04, 0x81);
+  EXPECT_EQ(vdp.state.registers[1], before);
+}
+
+TEST_F(MemoryMapTest, The68000SeesItsMapThroughInstructions) {
+  Run68k({
+      0x1039, 0x0030, 0x0000,          // move.b 0x300000,d0   (nothing mapped: all ones)
+      0x3239, 0x0030, 0x0000,          // move.w 0x300000,d1
+      0x33FC, 0xBEEF, 0x00FF, 0x1234,  // move.w #0xbeef,0xff1234
+      0x3439, 0x00E0, 0x1234,          // move.w 0xe01234,d2   (work RAM mirror)
+      0x13FC, 0x0042, 0x0003, 0x0000,  // move.b #0x42,0x030000 (write dropped)
+      0x1639, 0x0003, 0x0000,          // move.b 0x030000,d3   (reads the image)
+      0x1839, 0x00A1, 0x0001,          // move.b 0xa10001,d4   (version byte)
+      0x3A39, 0x0050, 0x0000,          // move.w 0x500000,d5   (reads 0)
+  }, 400);
+  EXPECT_EQ(D(0) & 0xFF, 0xFFu);
+  EXPECT_EQ(D(1) & 0xFFFF, 0xFFFFu);
+  EXPECT_EQ(D(2) & 0xFFFF, 0xBEEFu);
+  EXPECT_EQ(D(3) & 0xFF, 0u);
+  EXPECT_EQ(D(4) & 0xFF, 0x80u);
+  EXPECT_EQ(D(5) & 0xFFFF, 0u);
+}
+
+TEST_F(MemoryMapTest, Z80SetUpRunsItsRamAndReachesTheBus) {
+  // ld a,0x5a / ld (0x8000),a / halt, with the bank on work RAM
+  genesis.z80Bank = 0x1FF;
+  const std::uint8_t program[] = {0x3E, 0x5A, 0x32, 0x00, 0x80, 0x76};
+  Run68k({});
+  std::memcpy(genesis.z80Ram, program, sizeof program);
+  z80_reset_cpu();
+  z80_run(100);
+  EXPECT_EQ(ReadBusByte(0xFF8000), 0x5A);
+  IoWriteByte(0xA11200, 0x00);  // reset: the Z80 starts over
+  EXPECT_EQ(z80_read_reg(kZ80RegPC), 0u);
+}
+
+}  // namespace

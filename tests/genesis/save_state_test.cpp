@@ -1,0 +1,140 @@
+// Save states: file names, a save and load that restore everything the file
+// holds, and files that are refused.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "cpu/m68k/m68k.h"
+#include "cpu/z80/z80.h"
+#include "genesis/genesis.h"
+#include "support/headless_fixture.h"
+#include "vdp/vdp.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(SaveStateNames, CutAtTheFirstDotWithTheSlotsExtension) {
+  struct Case {
+    const char* path;
+    int slot;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"/GAMES/SONIC.BIN", 0, "/GAMES/SONIC.gs0"},
+      {"/MY.GAMES/SONIC.BIN", 3, "/MY.gs3"},
+      {"./SONIC.BIN", 9, "./SONIC.gs9"},
+      {"../ROMS/SONIC.SMD", 1, "../ROMS/SONIC.gs1"},
+      {"GAME.BIN", 0, "GAME.gs0"},
+      {"GAME.gs0", 5, "GAME.gs5"},  // a name already cut stays the same file per slot
+  };
+  for (const Case& c : cases) {
+    char field[kDriverPathSize] = {};
+    std::strcpy(field, c.path);
+    genesis.saveSlot = c.slot;
+    SaveStateFileName(field);
+    EXPECT_STREQ(field, c.name);
+  }
+  genesis.saveSlot = 0;
+}
+
+class SaveStateTest : public HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    genesis.enterDebugger = false;
+    genesis.skipCountdown = 0;
+    genesis.saveAtFrame = -1;
+    genesis.loadStateFirst = false;
+    ASSERT_TRUE(CreateMainWindow());
+    fs::copy_file(std::string(QUILLON_BINARY_DIR) + "/roms/z80_bus.bin", "game.bin");
+    backend.frameLimit = 20;
+    backend.AnswerDialog("game.bin");
+    OpenRomFile(shell.mainWindow);  // runs 20 frames: both CPUs busy, VDP set up
+    driver = dynamic_cast<GenesisDriver*>(shell.currentDriver);
+    ASSERT_NE(driver, nullptr);
+  }
+
+  // Saves the current state to a slot and returns the file's bytes.
+  std::vector<std::uint8_t> SaveTo(int slot) {
+    genesis.saveSlot = slot;
+    EXPECT_TRUE(SaveState(driver->path));
+    return ReadAll(driver->path);
+  }
+
+  GenesisDriver* driver = nullptr;
+};
+
+TEST_F(SaveStateTest, SaveThenLoadRestoresEverythingTheFileHolds) {
+  const auto saved = SaveTo(0);
+  ASSERT_EQ(saved.size(), kSaveStateSize);
+  EXPECT_EQ(std::string(saved.begin(), saved.begin() + 3), "GST");
+  EXPECT_EQ(saved[6], 0xE0);
+  EXPECT_EQ(saved[7], 0x40);
+  EXPECT_EQ(saved[0x2478], ReadBusByte(0xFF0000));  // work RAM in 68000 order
+  EXPECT_EQ(saved[0x2479], ReadBusByte(0xFF0001));
+
+  // Change everything the file holds.
+  M68kContext& cpu = *m68k_live_context(m68kMain);
+  for (auto& r : cpu.data_regs) r ^= 0x5A5A5A5A;
+  for (auto& r : cpu.addr_regs) r ^= 0x00A5A5A5;
+  cpu.pc += 2;
+  cpu.sr ^= 0x001F;
+  std::memset(genesis.workRam, 0x11, kWorkRamSize);
+  std::memset(genesis.z80Ram, 0x22, kZ80RamSize);
+  std::memset(vdp.vram, 0x33, sizeof vdp.vram);
+  std::memset(vdp.cram, 0x44, sizeof vdp.cram);
+  std::memset(vdp.vsram, 0x55, sizeof vdp.vsram);
+  for (std::uint32_t i = 0; i < 24; ++i) VdpSetRegister(i, 0x66);
+  for (int i = 0; i < 12; ++i) z80_write_reg(i, 0x7777);
+
+  genesis.saveSlot = 0;
+  ASSERT_TRUE(LoadState(driver->path));
+  EXPECT_EQ(SaveTo(1), saved);  // byte for byte
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(SaveStateTest, BrokenFilesAreRefusedAndChangeNothing) {
+  const auto before = SaveTo(1);
+  std::vector<std::uint8_t> shortFile(before.begin(), before.begin() + 1000);
+  std::vector<std::uint8_t> wrongHeader = before;
+  wrongHeader[0] = 'X';
+  for (const auto& content : {shortFile, wrongHeader}) {
+    backend.ClearMessageBoxes();
+    WriteFile("GAME.gs4", content);
+    genesis.saveSlot = 4;
+    EXPECT_FALSE(LoadState(driver->path));
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_NE(Messages()[0].find("Not a save state"), std::string::npos);
+    EXPECT_EQ(SaveTo(2), before);
+  }
+  // A slot without a file: nothing happens and nothing is said.
+  backend.ClearMessageBoxes();
+  genesis.saveSlot = 7;
+  EXPECT_FALSE(LoadState(driver->path));
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(SaveStateTest, KeysRaiseRequestsAndPickSlots) {
+  // F7 next slot (frames 1-2), F5 save (4), F6 back (6), F5 save again (8).
+  std::string error;
+  ASSERT_TRUE(host::headless::ParseKeyScript("1-2:F7,4:F5,6:F6,8:F5", backend.keyScript, error));
+  backend.frameLimit.reset();
+  host::FrameCompleted();  // scripts count frames of the whole run; start the new run at frame 1
+  backend.frameLimit = backend.FramesCompleted() + 10;
+  backend.AnswerDialog("game.bin");
+  OpenRomFile(shell.mainWindow);
+  EXPECT_TRUE(fs::exists("GAME.gs1"));
+  EXPECT_TRUE(fs::exists("GAME.gs0"));
+  EXPECT_EQ(fs::file_size("GAME.gs1"), kSaveStateSize);
+}
+
+}  // namespace
