@@ -62,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
         CostCase{"BitIxd", {0xDD, 0xCB, 0x01, 0x46}, 0, 0, 20},
         CostCase{"PrefixOnNop", {0xDD, 0x00}, 0, 0, 8}, CostCase{"PrefixOnIncB", {0xFD, 0x04}, 0, 0, 8},
         CostCase{"PrefixOnExDeHl", {0xDD, 0xEB}, 0, 0, 8}, CostCase{"PrefixBeforePrefix", {0xDD, 0xFD, 0x23}, 0, 0, 4},
-        CostCase{"PrefixBeforeEd", {0xDD, 0xED, 0x44}, 0, 0, 12}),
+        CostCase{"PrefixBeforeEd", {0xDD, 0xED, 0x44}, 0, 0, 12},
+        CostCase{"PrefixBeforeHalt", {0xDD, 0x76}, 0, 0, 8}),
     [](const ::testing::TestParamInfo<CostCase>& test) { return std::string(test.param.name); });
 
 TEST_F(Z80Test, RunEndsWhenTheBudgetReachesZeroOrBelow) {
