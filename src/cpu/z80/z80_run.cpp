@@ -48,7 +48,7 @@ int z80_run(int budget) {
     cx.hl = static_cast<u16>(hl);                      \
     cx.pc = static_cast<u16>(pc);                      \
     cx.sp = static_cast<u16>(sp);                      \
-    core.remaining = left;                              \
+    core.remaining = left;                             \
   } while (0)
 #define Z80_SYNC_IN()                                  \
   do {                                                 \
@@ -59,7 +59,7 @@ int z80_run(int budget) {
     hl = cx.hl;                                        \
     pc = cx.pc;                                        \
     sp = cx.sp;                                        \
-    left = core.remaining;                              \
+    left = core.remaining;                             \
   } while (0)
 
 // --- Memory and ports ---------------------------------------------------------------
