@@ -61,8 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
         CostCase{"RlcIxdCopyToB", {0xDD, 0xCB, 0x01, 0x00}, 0, 0, 23},
         CostCase{"BitIxd", {0xDD, 0xCB, 0x01, 0x46}, 0, 0, 20},
         CostCase{"PrefixOnNop", {0xDD, 0x00}, 0, 0, 8}, CostCase{"PrefixOnIncB", {0xFD, 0x04}, 0, 0, 8},
-        CostCase{"PrefixOnExDeHl", {0xDD, 0xEB}, 0, 0, 8}, CostCase{"PrefixStartsOver", {0xDD, 0xFD, 0x23}, 0, 0, 14},
-        CostCase{"PrefixBeforeEd", {0xDD, 0xED, 0x44}, 0, 0, 12}),
+        CostCase{"PrefixOnExDeHl", {0xDD, 0xEB}, 0, 0, 8}, CostCase{"PrefixBeforePrefix", {0xDD, 0xFD, 0x23}, 0, 0, 4},
+        CostCase{"PrefixBeforeEd", {0xDD, 0xED, 0x44}, 0, 0, 12},
+        CostCase{"PrefixBeforeHalt", {0xDD, 0x76}, 0, 0, 8}),
     [](const ::testing::TestParamInfo<CostCase>& test) { return std::string(test.param.name); });
 
 TEST_F(Z80Test, RunEndsWhenTheBudgetReachesZeroOrBelow) {
@@ -109,6 +110,13 @@ TEST_F(Z80Test, RepeatingBlockInstructionStopsWhenTheBudgetRunsOutAndResumes) {
   EXPECT_EQ(Reg(kZ80RegDE), 0x300Au);
   EXPECT_EQ(Peek(0x3009), 10);
   EXPECT_EQ(Reg(kZ80RegAF) & 0x04, 0u);  // P/V: BC reached zero
+}
+
+TEST_F(Z80Test, MemoryFullOfPrefixesStillSpendsTheBudget) {
+  for (unsigned i = 0; i < 0x10000; ++i) ram[i] = (i & 1) != 0 ? 0xDD : 0xFD;
+  SetReg(kZ80RegPC, 0x0100);
+  EXPECT_EQ(z80_run(1000), 1000);
+  EXPECT_EQ(Reg(kZ80RegPC), 0x0100u + 250);
 }
 
 TEST_F(Z80Test, HaltSpendsTheBudgetInFourCycleStepsAndStays) {

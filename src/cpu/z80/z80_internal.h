@@ -6,7 +6,9 @@
 
 #include "cpu/z80/z80.h"
 
-struct Z80Globals {
+namespace z80core {
+
+struct Globals {
   Z80Context context;
   // Run state: the remaining budget and the budget requested by the run in progress
   // (or the last one). z80_halt_slice lowers both so that the run ends.
@@ -14,30 +16,32 @@ struct Z80Globals {
   std::int32_t requested;
   bool running;
 
-  Z80Globals();
+  Globals();
 };
-extern Z80Globals z80;
+extern Globals core;
 
 // Defaults: unmapped reads and port reads give 0xFF, writes are dropped.
-std::uint8_t Z80DefaultRead(std::uint16_t address);
-void Z80DefaultWrite(std::uint16_t address, std::uint8_t data);
-std::uint8_t Z80DefaultPortRead(std::uint16_t port);
-void Z80DefaultPortWrite(std::uint16_t port, std::uint8_t data);
-void Z80DefaultReti();
+std::uint8_t DefaultRead(std::uint16_t address);
+void DefaultWrite(std::uint16_t address, std::uint8_t data);
+std::uint8_t DefaultPortRead(std::uint16_t port);
+void DefaultPortWrite(std::uint16_t port, std::uint8_t data);
+void DefaultReti();
 // Base of a fetch page that reads 0xFF at every address of page p.
-std::uintptr_t Z80DefaultFetchBase(unsigned page);
+std::uintptr_t DefaultFetchBase(unsigned page);
 
 // z80_clear_maps on a given record (also used to set up the instance at program start).
-void Z80ClearMaps(Z80Context& cx);
+void ClearMaps(Z80Context& cx);
 
 // Handlers of pages that regions cover only partly: search the region lists.
-std::uint8_t Z80ReadFromRegionList(std::uint16_t address);
-void Z80WriteToRegionList(std::uint16_t address, std::uint8_t data);
+std::uint8_t ReadFromRegionList(std::uint16_t address);
+void WriteToRegionList(std::uint16_t address, std::uint8_t data);
 
 // Memory access through the record's page tables, for use outside the run loop
 // (interrupt acceptance); handlers see the record as it stands.
-std::uint8_t Z80ReadByte(std::uint16_t address);
-void Z80WriteByte(std::uint16_t address, std::uint8_t data);
+std::uint8_t ReadByte(std::uint16_t address);
+void WriteByte(std::uint16_t address, std::uint8_t data);
 
 // Takes a maskable interrupt using the record's registers (IFF already checked).
-void Z80AcceptInterrupt();
+void AcceptInterrupt();
+
+}  // namespace z80core

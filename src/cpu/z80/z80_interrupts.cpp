@@ -2,6 +2,8 @@
 // when it is raised and when EI executes.
 #include "cpu/z80/z80_internal.h"
 
+using z80core::core;
+
 namespace {
 
 // An interrupt taken while the CPU sits on a HALT returns to the instruction after it.
@@ -13,15 +15,15 @@ void StepPastHalt(Z80Context& cx) {
 void PushPc(Z80Context& cx) {
   const std::uint16_t pc = cx.pc;
   cx.sp = static_cast<std::uint16_t>(cx.sp - 1);
-  Z80WriteByte(cx.sp, static_cast<std::uint8_t>(pc >> 8));
+  z80core::WriteByte(cx.sp, static_cast<std::uint8_t>(pc >> 8));
   cx.sp = static_cast<std::uint16_t>(cx.sp - 1);
-  Z80WriteByte(cx.sp, static_cast<std::uint8_t>(pc));
+  z80core::WriteByte(cx.sp, static_cast<std::uint8_t>(pc));
 }
 
 }  // namespace
 
-void Z80AcceptInterrupt() {
-  Z80Context& cx = z80.context;
+void z80core::AcceptInterrupt() {
+  Z80Context& cx = core.context;
   cx.iff1 = cx.iff2 = 0;
   StepPastHalt(cx);
   PushPc(cx);
@@ -35,8 +37,8 @@ void Z80AcceptInterrupt() {
       break;
     default: {
       const auto table = static_cast<std::uint16_t>(cx.i << 8 | cx.vector);
-      const std::uint8_t low = Z80ReadByte(table);
-      const std::uint8_t high = Z80ReadByte(static_cast<std::uint16_t>(table + 1));
+      const std::uint8_t low = z80core::ReadByte(table);
+      const std::uint8_t high = z80core::ReadByte(static_cast<std::uint16_t>(table + 1));
       cx.pc = static_cast<std::uint16_t>(high << 8 | low);
       break;
     }
@@ -44,26 +46,26 @@ void Z80AcceptInterrupt() {
 }
 
 void z80_assert_irq(std::uint8_t vector) {
-  Z80Context& cx = z80.context;
+  Z80Context& cx = core.context;
   cx.irqLine = 1;
   cx.vector = vector;
-  if (cx.iff1 != 0) Z80AcceptInterrupt();
+  if (cx.iff1 != 0) z80core::AcceptInterrupt();
 }
 
-void z80_clear_irq() { z80.context.irqLine = 0; }
+void z80_clear_irq() { core.context.irqLine = 0; }
 
 void z80_pulse_nmi() {
-  Z80Context& cx = z80.context;
+  Z80Context& cx = core.context;
   cx.iff1 = 0;
   StepPastHalt(cx);
   PushPc(cx);
   cx.pc = 0x0066;
 }
 
-int z80_cycles_done() { return z80.requested - z80.remaining; }
+int z80_cycles_done() { return core.requested - core.remaining; }
 
 void z80_halt_slice() {
-  if (!z80.running) return;
-  z80.requested -= z80.remaining;
-  z80.remaining = 0;
+  if (!core.running) return;
+  core.requested -= core.remaining;
+  core.remaining = 0;
 }

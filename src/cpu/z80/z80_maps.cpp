@@ -3,6 +3,8 @@
 
 #include "cpu/z80/z80_internal.h"
 
+using z80core::core;
+
 namespace {
 
 constexpr std::uint32_t kLastAddress = 0xFFFF;
@@ -48,108 +50,108 @@ void MapRegionPages(std::uint32_t low, std::uint32_t high, SetWhole setWhole, Se
 
 }  // namespace
 
-void Z80ClearMaps(Z80Context& cx) {
-  for (Z80ReadPage& page : cx.read) page = {Z80DefaultRead, 0};
-  for (Z80WritePage& page : cx.write) page = {Z80DefaultWrite, 0};
+void z80core::ClearMaps(Z80Context& cx) {
+  for (Z80ReadPage& page : cx.read) page = {z80core::DefaultRead, 0};
+  for (Z80WritePage& page : cx.write) page = {z80core::DefaultWrite, 0};
   for (Z80ReadRegion& region : cx.readRegions) region = {kZ80RegionFree, 0, 0, nullptr, 0};
   for (Z80WriteRegion& region : cx.writeRegions) region = {kZ80RegionFree, 0, 0, nullptr, 0};
-  cx.portIn = Z80DefaultPortRead;
-  cx.portOut = Z80DefaultPortWrite;
-  cx.reti = Z80DefaultReti;
+  cx.portIn = z80core::DefaultPortRead;
+  cx.portOut = z80core::DefaultPortWrite;
+  cx.reti = z80core::DefaultReti;
 }
 
-void z80_clear_maps() { Z80ClearMaps(z80.context); }
+void z80_clear_maps() { z80core::ClearMaps(core.context); }
 
 void z80_fetch_pages(std::uint32_t low, std::uint32_t high, const std::uint8_t* memory) {
-  Z80Context& cx = z80.context;
+  Z80Context& cx = core.context;
   const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(memory) - low;
   ForEachPage(low, high, [&](unsigned page) {
-    cx.fetch[page] = memory != nullptr ? base : Z80DefaultFetchBase(page);
+    cx.fetch[page] = memory != nullptr ? base : z80core::DefaultFetchBase(page);
   });
 }
 
 void z80_read_pages(std::uint32_t low, std::uint32_t high, const std::uint8_t* memory) {
-  Z80Context& cx = z80.context;
+  Z80Context& cx = core.context;
   const Z80ReadPage entry = memory != nullptr
                                 ? Z80ReadPage{nullptr, reinterpret_cast<std::uintptr_t>(memory) - low}
-                                : Z80ReadPage{Z80DefaultRead, 0};
+                                : Z80ReadPage{z80core::DefaultRead, 0};
   ForEachPage(low, high, [&](unsigned page) { cx.read[page] = entry; });
 }
 
 void z80_write_pages(std::uint32_t low, std::uint32_t high, std::uint8_t* memory) {
-  Z80Context& cx = z80.context;
+  Z80Context& cx = core.context;
   const Z80WritePage entry = memory != nullptr
                                  ? Z80WritePage{nullptr, reinterpret_cast<std::uintptr_t>(memory) - low}
-                                 : Z80WritePage{Z80DefaultWrite, 0};
+                                 : Z80WritePage{z80core::DefaultWrite, 0};
   ForEachPage(low, high, [&](unsigned page) { cx.write[page] = entry; });
 }
 
 void z80_read_region(std::uint32_t low, std::uint32_t high, Z80ReadHandler handler) {
-  Z80Context& cx = z80.context;
-  if (handler == nullptr) handler = Z80DefaultRead;
+  Z80Context& cx = core.context;
+  if (handler == nullptr) handler = z80core::DefaultRead;
   AppendRegion(cx.readRegions, Z80ReadRegion{low, high, kZ80RegionHandler, handler, 0});
   MapRegionPages(
       low, high, [&](unsigned page) { cx.read[page] = {handler, 0}; },
-      [&](unsigned page) { cx.read[page] = {Z80ReadFromRegionList, 0}; });
+      [&](unsigned page) { cx.read[page] = {z80core::ReadFromRegionList, 0}; });
 }
 
 void z80_read_region(std::uint32_t low, std::uint32_t high, const std::uint8_t* memory) {
   if (memory == nullptr) {
-    z80_read_region(low, high, Z80DefaultRead);
+    z80_read_region(low, high, z80core::DefaultRead);
     return;
   }
-  Z80Context& cx = z80.context;
+  Z80Context& cx = core.context;
   const std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(memory) - low;
   AppendRegion(cx.readRegions, Z80ReadRegion{low, high, kZ80RegionMemory, nullptr, offset});
   MapRegionPages(
       low, high, [&](unsigned page) { cx.read[page] = {nullptr, offset}; },
-      [&](unsigned page) { cx.read[page] = {Z80ReadFromRegionList, 0}; });
+      [&](unsigned page) { cx.read[page] = {z80core::ReadFromRegionList, 0}; });
 }
 
 void z80_write_region(std::uint32_t low, std::uint32_t high, Z80WriteHandler handler) {
-  Z80Context& cx = z80.context;
-  if (handler == nullptr) handler = Z80DefaultWrite;
+  Z80Context& cx = core.context;
+  if (handler == nullptr) handler = z80core::DefaultWrite;
   AppendRegion(cx.writeRegions, Z80WriteRegion{low, high, kZ80RegionHandler, handler, 0});
   MapRegionPages(
       low, high, [&](unsigned page) { cx.write[page] = {handler, 0}; },
-      [&](unsigned page) { cx.write[page] = {Z80WriteToRegionList, 0}; });
+      [&](unsigned page) { cx.write[page] = {z80core::WriteToRegionList, 0}; });
 }
 
 void z80_write_region(std::uint32_t low, std::uint32_t high, std::uint8_t* memory) {
   if (memory == nullptr) {
-    z80_write_region(low, high, Z80DefaultWrite);
+    z80_write_region(low, high, z80core::DefaultWrite);
     return;
   }
-  Z80Context& cx = z80.context;
+  Z80Context& cx = core.context;
   const std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(memory) - low;
   AppendRegion(cx.writeRegions, Z80WriteRegion{low, high, kZ80RegionMemory, nullptr, offset});
   MapRegionPages(
       low, high, [&](unsigned page) { cx.write[page] = {nullptr, offset}; },
-      [&](unsigned page) { cx.write[page] = {Z80WriteToRegionList, 0}; });
+      [&](unsigned page) { cx.write[page] = {z80core::WriteToRegionList, 0}; });
 }
 
 void z80_port_reader(Z80PortReader handler) {
-  z80.context.portIn = handler != nullptr ? handler : Z80DefaultPortRead;
+  core.context.portIn = handler != nullptr ? handler : z80core::DefaultPortRead;
 }
 
 void z80_port_writer(Z80PortWriter handler) {
-  z80.context.portOut = handler != nullptr ? handler : Z80DefaultPortWrite;
+  core.context.portOut = handler != nullptr ? handler : z80core::DefaultPortWrite;
 }
 
 void z80_reti_hook(Z80RetiHook handler) {
-  z80.context.reti = handler != nullptr ? handler : Z80DefaultReti;
+  core.context.reti = handler != nullptr ? handler : z80core::DefaultReti;
 }
 
 void z80_close_maps() {
-  Z80Context& cx = z80.context;
-  AppendRegion(cx.readRegions, Z80ReadRegion{0, kLastAddress, kZ80RegionHandler, Z80DefaultRead, 0});
-  AppendRegion(cx.writeRegions, Z80WriteRegion{0, kLastAddress, kZ80RegionHandler, Z80DefaultWrite, 0});
+  Z80Context& cx = core.context;
+  AppendRegion(cx.readRegions, Z80ReadRegion{0, kLastAddress, kZ80RegionHandler, z80core::DefaultRead, 0});
+  AppendRegion(cx.writeRegions, Z80WriteRegion{0, kLastAddress, kZ80RegionHandler, z80core::DefaultWrite, 0});
 }
 
 // A list search takes the first entry whose range holds the address; an address no
 // entry holds reads 0xFF and drops writes, like an unmapped page.
-std::uint8_t Z80ReadFromRegionList(std::uint16_t address) {
-  for (const Z80ReadRegion& region : z80.context.readRegions) {
+std::uint8_t z80core::ReadFromRegionList(std::uint16_t address) {
+  for (const Z80ReadRegion& region : core.context.readRegions) {
     if (region.low == kZ80RegionFree) break;
     if (region.low <= address && region.high >= address) {
       if (region.kind == kZ80RegionHandler) return region.handler(address);
@@ -159,8 +161,8 @@ std::uint8_t Z80ReadFromRegionList(std::uint16_t address) {
   return 0xFF;
 }
 
-void Z80WriteToRegionList(std::uint16_t address, std::uint8_t data) {
-  for (const Z80WriteRegion& region : z80.context.writeRegions) {
+void z80core::WriteToRegionList(std::uint16_t address, std::uint8_t data) {
+  for (const Z80WriteRegion& region : core.context.writeRegions) {
     if (region.low == kZ80RegionFree) break;
     if (region.low <= address && region.high >= address) {
       if (region.kind == kZ80RegionHandler) {

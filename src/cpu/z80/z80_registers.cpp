@@ -3,8 +3,10 @@
 
 #include "cpu/z80/z80_internal.h"
 
+using z80core::core;
+
 void z80_reset_cpu() {
-  Z80Context& cx = z80.context;
+  Z80Context& cx = core.context;
   cx.af = cx.bc = cx.de = cx.hl = cx.ix = cx.iy = cx.pc = cx.sp = 0;
   cx.af2 = cx.bc2 = cx.de2 = cx.hl2 = 0;
   cx.iff1 = cx.iff2 = 0;
@@ -18,7 +20,7 @@ void z80_reset_cpu() {
 }
 
 std::uint32_t z80_read_reg(int index) {
-  const Z80Context& cx = z80.context;
+  const Z80Context& cx = core.context;
   switch (index) {
     case kZ80RegAF: return cx.af;
     case kZ80RegBC: return cx.bc;
@@ -43,7 +45,7 @@ std::uint32_t z80_read_reg(int index) {
 }
 
 void z80_write_reg(int index, std::uint32_t value) {
-  Z80Context& cx = z80.context;
+  Z80Context& cx = core.context;
   const auto word = static_cast<std::uint16_t>(value);
   const auto byte = static_cast<std::uint8_t>(value);
   switch (index) {
@@ -77,11 +79,11 @@ void z80_write_reg(int index, std::uint32_t value) {
 }
 
 void z80_save_context(void* buffer) {
-  if (buffer != nullptr) std::memcpy(buffer, &z80.context, sizeof(Z80Context));
+  if (buffer != nullptr) std::memcpy(buffer, &core.context, sizeof(Z80Context));
 }
 
 void z80_load_context(const void* buffer) {
-  if (buffer != nullptr) std::memcpy(&z80.context, buffer, sizeof(Z80Context));
+  if (buffer != nullptr) std::memcpy(&core.context, buffer, sizeof(Z80Context));
 }
 
 std::size_t z80_context_bytes() { return sizeof(Z80Context); }

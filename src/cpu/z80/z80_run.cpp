@@ -8,6 +8,8 @@
 #include "cpu/z80/z80_alu.h"
 #include "cpu/z80/z80_internal.h"
 
+using z80core::core;
+
 namespace {
 
 // Budgets are clamped so that "requested minus remaining" (the remaining budget may end
@@ -18,14 +20,14 @@ constexpr int kMaxBudget = 0x7FFF0000;
 
 int z80_run(int budget) {
   using namespace z80alu;
-  if (z80.running) return 0;  // a handler may not start a nested run
+  if (core.running) return 0;  // a handler may not start a nested run
   if (budget < 0) budget = 0;
   if (budget > kMaxBudget) budget = kMaxBudget;
 
-  Z80Context& cx = z80.context;
-  z80.running = true;
-  z80.requested = budget;
-  z80.remaining = budget;
+  Z80Context& cx = core.context;
+  core.running = true;
+  core.requested = budget;
+  core.remaining = budget;
 
   std::int32_t left;
   // Working registers: A and F as bytes, the pairs as 16-bit values in wider variables
@@ -46,7 +48,7 @@ int z80_run(int budget) {
     cx.hl = static_cast<u16>(hl);                      \
     cx.pc = static_cast<u16>(pc);                      \
     cx.sp = static_cast<u16>(sp);                      \
-    z80.remaining = left;                              \
+    core.remaining = left;                             \
   } while (0)
 #define Z80_SYNC_IN()                                  \
   do {                                                 \
@@ -57,7 +59,7 @@ int z80_run(int budget) {
     hl = cx.hl;                                        \
     pc = cx.pc;                                        \
     sp = cx.sp;                                        \
-    left = z80.remaining;                              \
+    left = core.remaining;                             \
   } while (0)
 
 // --- Memory and ports ---------------------------------------------------------------
@@ -239,6 +241,6 @@ int z80_run(int budget) {
   }
 
   Z80_SYNC_OUT();
-  z80.running = false;
-  return z80.requested - left;
+  core.running = false;
+  return core.requested - left;
 }

@@ -18,36 +18,40 @@ const std::uint8_t kOpenBusPage[256] = {
 
 }  // namespace
 
-std::uint8_t Z80DefaultRead(std::uint16_t) { return 0xFF; }
-void Z80DefaultWrite(std::uint16_t, std::uint8_t) {}
-std::uint8_t Z80DefaultPortRead(std::uint16_t) { return 0xFF; }
-void Z80DefaultPortWrite(std::uint16_t, std::uint8_t) {}
-void Z80DefaultReti() {}
+namespace z80core {
 
-std::uintptr_t Z80DefaultFetchBase(unsigned page) {
+std::uint8_t DefaultRead(std::uint16_t) { return 0xFF; }
+void DefaultWrite(std::uint16_t, std::uint8_t) {}
+std::uint8_t DefaultPortRead(std::uint16_t) { return 0xFF; }
+void DefaultPortWrite(std::uint16_t, std::uint8_t) {}
+void DefaultReti() {}
+
+std::uintptr_t DefaultFetchBase(unsigned page) {
   return reinterpret_cast<std::uintptr_t>(kOpenBusPage) - (page & 0xFF) * 256u;
 }
 
 // Program start: registers clear, every page unmapped (reads 0xFF, writes dropped,
 // fetches 0xFF), default port handlers.
-Z80Globals::Z80Globals() : context{}, remaining(0), requested(0), running(false) {
-  for (unsigned p = 0; p < 256; ++p) context.fetch[p] = Z80DefaultFetchBase(p);
-  Z80ClearMaps(context);
+Globals::Globals() : context{}, remaining(0), requested(0), running(false) {
+  for (unsigned p = 0; p < 256; ++p) context.fetch[p] = DefaultFetchBase(p);
+  ClearMaps(context);
 }
 
-Z80Globals z80;
+Globals core;
 
-std::uint8_t Z80ReadByte(std::uint16_t address) {
-  const Z80ReadPage& page = z80.context.read[address >> 8];
+std::uint8_t ReadByte(std::uint16_t address) {
+  const Z80ReadPage& page = core.context.read[address >> 8];
   if (page.handler == nullptr) return *reinterpret_cast<const std::uint8_t*>(page.base + address);
   return page.handler(address);
 }
 
-void Z80WriteByte(std::uint16_t address, std::uint8_t data) {
-  const Z80WritePage& page = z80.context.write[address >> 8];
+void WriteByte(std::uint16_t address, std::uint8_t data) {
+  const Z80WritePage& page = core.context.write[address >> 8];
   if (page.handler == nullptr) {
     *reinterpret_cast<std::uint8_t*>(page.base + address) = data;
   } else {
     page.handler(address, data);
   }
 }
+
+}  // namespace z80core
