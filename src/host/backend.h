@@ -78,6 +78,10 @@ class Backend {
   virtual void FrameCompleted() {}
 };
 
+// Queues WM_QUIT ahead of every pending message: a back end that must stop
+// the program at once (a batch run's frame limit) uses it.
+void PostQuitMessageNow(int exitCode);
+
 // Installs the back end every host call goes to (not owned). Installing a new
 // one resets the message queue and the window registry.
 void InstallBackend(Backend* backend);

@@ -89,6 +89,10 @@ void PostQuitMessage(int exitCode) {
   PostMessage(kNoWindow, WM_QUIT, static_cast<std::uintptr_t>(exitCode), 0);
 }
 
+void PostQuitMessageNow(int exitCode) {
+  State().queue.push_front({kNoWindow, WM_QUIT, static_cast<std::uintptr_t>(exitCode), 0});
+}
+
 std::intptr_t DispatchMessage(const Message& message) {
   WindowRecord* record = FindWindow(message.window);
   if (!record || !record->spec.procedure) return 0;

@@ -37,7 +37,7 @@ class CommandLineTest : public HeadlessTest {
 };
 
 TEST_F(CommandLineTest, ZippedImageIsExtractedLoadedAndDeleted) {
-  ASSERT_TRUE(WriteZip("X.zip", {{"README.TXT", Pattern(50)}, {"GAME.BIN", Pattern(8192)}}));
+  ASSERT_TRUE(WriteZip("X.zip", {{"README.TXT", Pattern(50)}, {"GAME.BIN", TinyCartridge(8192)}}));
   const RunResult run = Run("--headless --frames 1 X.zip");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");

@@ -17,7 +17,7 @@ class FrameLoopTest : public HeadlessTest {
     genesis.skipCountdown = 0;
     genesis.saveAtFrame = -1;
     genesis.loadStateFirst = false;
-    ASSERT_TRUE(CreateMainWindow());
+    OpenMainWindow();
     std::filesystem::copy_file(std::string(QUILLON_BINARY_DIR) + "/roms/vdp_planes.bin", "planes.bin");
   }
 
@@ -63,13 +63,15 @@ TEST_F(FrameLoopTest, FrameSkipDrawsOneFrameInThree) {
 
 TEST_F(FrameLoopTest, WholeFrameDrawingGivesTheSamePictureForAStillScreen) {
   RunFrames(8);
+  ASSERT_TRUE(backend.LastPicture());
   const auto lineByLine = backend.LastPicture()->pixels;
   ShellResetState();
   shell.quit = false;
-  ASSERT_TRUE(CreateMainWindow());
+  OpenMainWindow();
   shell.simple = true;
   genesis.skipCountdown = 0;
   RunFrames(16);
+  ASSERT_TRUE(backend.LastPicture());
   EXPECT_EQ(backend.LastPicture()->pixels, lineByLine);
 }
 

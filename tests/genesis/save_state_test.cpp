@@ -54,7 +54,7 @@ class SaveStateTest : public HeadlessTest {
     genesis.skipCountdown = 0;
     genesis.saveAtFrame = -1;
     genesis.loadStateFirst = false;
-    ASSERT_TRUE(CreateMainWindow());
+    OpenMainWindow();
     fs::copy_file(std::string(QUILLON_BINARY_DIR) + "/roms/z80_bus.bin", "game.bin");
     backend.frameLimit = 20;
     backend.AnswerDialog("game.bin");
@@ -124,12 +124,11 @@ TEST_F(SaveStateTest, BrokenFilesAreRefusedAndChangeNothing) {
 }
 
 TEST_F(SaveStateTest, KeysRaiseRequestsAndPickSlots) {
-  // F7 next slot (frames 1-2), F5 save (4), F6 back (6), F5 save again (8).
+  // Frames count on from the 20 the set-up ran: F7 next slot (21-22, one
+  // step however long it is held), F5 save (24), F6 back (26), F5 again (28).
   std::string error;
-  ASSERT_TRUE(host::headless::ParseKeyScript("1-2:F7,4:F5,6:F6,8:F5", backend.keyScript, error));
-  backend.frameLimit.reset();
-  host::FrameCompleted();  // scripts count frames of the whole run; start the new run at frame 1
-  backend.frameLimit = backend.FramesCompleted() + 10;
+  ASSERT_TRUE(host::headless::ParseKeyScript("21-22:F7,24:F5,26:F6,28:F5", backend.keyScript, error));
+  backend.frameLimit = 30;
   backend.AnswerDialog("game.bin");
   OpenRomFile(shell.mainWindow);
   EXPECT_TRUE(fs::exists("GAME.gs1"));

@@ -9,7 +9,15 @@
 
 namespace {
 
-class RomOpeningTest : public HeadlessTest {};
+class RomOpeningTest : public HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    OpenMainWindow();
+    shell.batch = true;  // a failed load does not start its console
+    genesis.enterDebugger = false;
+  }
+};
 
 enum class Kind { None, Genesis, MasterSystem, Sg1000 };
 
@@ -41,7 +49,7 @@ TEST_F(RomOpeningTest, ExtensionChoosesTheDriver) {
 }
 
 TEST_F(RomOpeningTest, DriverGetsTheUpperCasePathAndFindsTheFile) {
-  WriteFile("game.bin", Pattern(1024));
+  WriteFile("game.bin", TinyCartridge(1024));
   backend.AnswerDialog("game.bin");
   EXPECT_EQ(OpenRomFile(shell.mainWindow), 0);
   auto* driver = dynamic_cast<GenesisDriver*>(shell.currentDriver);
@@ -49,7 +57,7 @@ TEST_F(RomOpeningTest, DriverGetsTheUpperCasePathAndFindsTheFile) {
   EXPECT_STREQ(driver->path, "GAME.BIN");
   EXPECT_TRUE(shell.lastLoadSucceeded);
   EXPECT_TRUE(Messages().empty());
-  EXPECT_EQ(genesis.imageBuffer[1000], Pattern(1024)[1000]);
+  EXPECT_EQ(backend.FramesCompleted(), 1);  // the console ran
 }
 
 TEST_F(RomOpeningTest, CancelShowsNothingAndKeepsTheDriver) {

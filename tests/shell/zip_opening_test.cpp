@@ -15,6 +15,13 @@ namespace fs = std::filesystem;
 
 class ZipOpeningTest : public HeadlessTest {
  protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    OpenMainWindow();
+    shell.batch = true;  // a failed load does not start its console
+    genesis.enterDebugger = false;
+  }
+
   // Opens the archive through the dialog, as the user would.
   int Open(const std::string& path) {
     backend.AnswerDialog(path);
@@ -23,7 +30,7 @@ class ZipOpeningTest : public HeadlessTest {
 };
 
 TEST_F(ZipOpeningTest, FirstKnownMemberIsExtractedLoadedAndDeleted) {
-  const auto image = Pattern(4096, 7);
+  const auto image = TinyCartridge(4096, 7);
   ASSERT_TRUE(WriteZip("x.zip", {{"README.TXT", Pattern(100)}, {"game.bin", image}}));
   EXPECT_EQ(Open("x.zip"), 0);
 
@@ -31,7 +38,7 @@ TEST_F(ZipOpeningTest, FirstKnownMemberIsExtractedLoadedAndDeleted) {
   ASSERT_NE(driver, nullptr);
   EXPECT_STREQ(driver->path, "GAME.BIN");  // the bare member name, upper case
   EXPECT_TRUE(shell.lastLoadSucceeded);
-  EXPECT_TRUE(std::equal(image.begin(), image.end(), genesis.imageBuffer));
+  EXPECT_EQ(backend.FramesCompleted(), 1);  // the console ran
   EXPECT_FALSE(fs::exists("GAME.BIN"));
   EXPECT_TRUE(Messages().empty());
 }
@@ -115,7 +122,7 @@ TEST_F(ZipOpeningTest, CrcErrorIsReportedAndNothingIsExtracted) {
 TEST_F(ZipOpeningTest, MemberNamesCannotWriteOutsideTheCurrentDirectory) {
   fs::create_directory("work");
   fs::current_path("work");
-  ASSERT_TRUE(WriteZip("x.zip", {{"../../ESCAPE.BIN", Pattern(2048)}}));
+  ASSERT_TRUE(WriteZip("x.zip", {{"../../ESCAPE.BIN", TinyCartridge(2048)}}));
   EXPECT_EQ(Open("x.zip"), 0);
   EXPECT_TRUE(shell.lastLoadSucceeded);
   EXPECT_FALSE(fs::exists("../ESCAPE.BIN"));

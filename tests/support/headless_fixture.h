@@ -12,6 +12,7 @@
 
 #include "host/headless/headless.h"
 #include "shell/shell.h"
+#include "video/video.h"
 
 class HeadlessTest : public ::testing::Test {
  protected:
@@ -30,10 +31,17 @@ class HeadlessTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    directx.Shutdown();
     ShellResetState();
     host::InstallBackend(nullptr);
     std::filesystem::current_path(previousDir_);
     std::filesystem::remove_all(dir_);
+  }
+
+  // Creates the main window and opens the display for it, as start-up does.
+  void OpenMainWindow() {
+    ASSERT_TRUE(CreateMainWindow());
+    ASSERT_EQ(directx.Setup(), 1);
   }
 
   // Writes a file (relative to the test directory) and returns its path.
@@ -59,9 +67,22 @@ class HeadlessTest : public ::testing::Test {
   std::filesystem::path dir_;
 };
 
+// A Genesis cartridge of `size` bytes (at least 0x210) that starts at 0x200
+// and loops there for ever; the rest is Pattern bytes.
+inline std::vector<std::uint8_t> TinyCartridge(std::size_t size, std::uint8_t seed = 0);
+
 // Bytes 0, 1, 2, ... (mod 251, so no pattern lines up with block sizes).
 inline std::vector<std::uint8_t> Pattern(std::size_t size, std::uint8_t seed = 0) {
   std::vector<std::uint8_t> bytes(size);
   for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>((i + seed) % 251);
   return bytes;
+}
+
+inline std::vector<std::uint8_t> TinyCartridge(std::size_t size, std::uint8_t seed) {
+  std::vector<std::uint8_t> image = Pattern(size, seed);
+  const std::uint8_t vectors[8] = {0x00, 0xFF, 0xFE, 0x00, 0x00, 0x00, 0x02, 0x00};  // SP 0xFFFE00, PC 0x200
+  std::copy(vectors, vectors + 8, image.begin());
+  image[0x200] = 0x60;  // bra.s *
+  image[0x201] = 0xFE;
+  return image;
 }

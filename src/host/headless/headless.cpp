@@ -257,7 +257,7 @@ std::uint32_t HeadlessBackend::TimeMs() {
 
 void HeadlessBackend::FrameCompleted() {
   ++frames_;
-  if (frameLimit && frames_ == *frameLimit) PostQuitMessage(0);
+  if (frameLimit && frames_ == *frameLimit) PostQuitMessageNow(0);
 }
 
 }  // namespace host::headless
