@@ -35,7 +35,7 @@ function(quillon_test name)
   target_compile_definitions(${name} PRIVATE
     QUILLON_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     QUILLON_BINARY_DIR="${CMAKE_BINARY_DIR}"
-    QUILLON_TESTDATA_DIR="${CMAKE_SOURCE_DIR}/../shared/testdata")
+    QUILLON_TESTDATA_DIR="${QUILLON_TESTDATA_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
 endfunction()
 

@@ -125,10 +125,12 @@ std::uint32_t HeadlessBackend::DisplayShow(int width, int height) {
   if (backSurface_.empty()) return DDERR_INVALIDOBJECT;
   width = std::clamp(width, 0, backWidth_);
   height = std::clamp(height, 0, backHeight_);
-  Picture picture;
+  // The picture keeps its storage from frame to frame: a batch run shows
+  // thousands of pictures a second.
+  if (!lastPicture_) lastPicture_.emplace();
+  Picture& picture = *lastPicture_;
   picture.width = width;
   picture.height = height;
-  picture.format.bitsPerPixel = pixelDepth;
   DisplayGetPixelFormat(picture.format);
   picture.format.bitsPerPixel = pixelDepth;
   const std::size_t bpp = BytesPerPixel();
@@ -138,7 +140,6 @@ std::uint32_t HeadlessBackend::DisplayShow(int width, int height) {
   for (int y = 0; y < height; ++y) {
     std::memcpy(picture.pixels.data() + y * rowBytes, backSurface_.data() + y * pitch, rowBytes);
   }
-  lastPicture_ = std::move(picture);
   ++picturesShown_;
   return DD_OK;
 }
