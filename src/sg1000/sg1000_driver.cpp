@@ -2,6 +2,8 @@
 #include <cstdio>
 #include <new>
 
+#include "video/video.h"
+
 #include "sg1000/sg1000.h"
 
 Sg1000Globals sg1000;
@@ -36,4 +38,8 @@ std::uint8_t* Sg1000Driver::GetRomBuffer(std::uint32_t) { return sg1000.block; }
 // The Z80 maps, the video chip and the frame loop arrive with the Z80; until
 // then the console does nothing.
 void Sg1000Driver::Reset() {}
-void Sg1000Driver::Run() {}
+void Sg1000Driver::Run() {
+  // A 32-cell Genesis game leaves the presenter in 256-column mode; this
+  // console's picture is always 320 wide.
+  columns256 = false;
+}

@@ -2,6 +2,8 @@
 #include <cstdio>
 #include <new>
 
+#include "video/video.h"
+
 #include "sms/sms.h"
 
 SmsGlobals sms;
@@ -65,4 +67,8 @@ std::uint8_t* MasterSystemDriver::GetRomBuffer(std::uint32_t size) {
 // The paging, the video chip and the frame loop arrive with the Z80; until
 // then the console does nothing.
 void MasterSystemDriver::Reset() {}
-void MasterSystemDriver::Run() {}
+void MasterSystemDriver::Run() {
+  // A 32-cell Genesis game leaves the presenter in 256-column mode; this
+  // console's picture is always 320 wide.
+  columns256 = false;
+}
