@@ -4,6 +4,7 @@
 // of instruction exceptions.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "m68k_machine.h"
@@ -22,6 +23,8 @@ struct InstructionCase {
   std::uint32_t want_cycles;
   std::uint32_t want_pc;
 };
+
+void PrintTo(const InstructionCase& k, std::ostream* os) { *os << k.name; }
 
 class M68kInstruction : public ::testing::TestWithParam<InstructionCase> {};
 
