@@ -191,48 +191,38 @@ SstRunner::Actual SstRunner::Execute(const SstCase& c, SstMemoryMode mode) {
 std::string SstRunner::Compare(const SstExpected& e, const Actual& a, SstMemoryMode mode) const {
   std::string out;
   auto note = [&out](const std::string& what, std::uint32_t want, std::uint32_t got) {
-    out += " " + what + " " + Hex(got) + " (want " + Hex(want) + ")";
+    out.append(" ").append(what).append(" ").append(Hex(got)).append(" (want ").append(Hex(want)).append(")");
   };
+  static const char* const kDataNames[8] = {"D0", "D1", "D2", "D3", "D4", "D5", "D6", "D7"};
+  static const char* const kAddressNames[8] = {"A0", "A1", "A2", "A3", "A4", "A5", "A6", "A7"};
   for (int i = 0; i < 8; ++i) {
-    if (a.ctx.data_regs[i] != e.d[i]) {
-      note("D" + std::to_string(i), e.d[i], a.ctx.data_regs[i]);
-    }
-    if (a.ctx.addr_regs[i] != e.a[i]) {
-      note("A" + std::to_string(i), e.a[i], a.ctx.addr_regs[i]);
-    }
+    if (a.ctx.data_regs[i] != e.d[i]) note(kDataNames[i], e.d[i], a.ctx.data_regs[i]);
+    if (a.ctx.addr_regs[i] != e.a[i]) note(kAddressNames[i], e.a[i], a.ctx.addr_regs[i]);
   }
-  if (a.ctx.other_sp != e.other_sp) {
-    note("other SP", e.other_sp, a.ctx.other_sp);
-  }
+  if (a.ctx.other_sp != e.other_sp) note("other SP", e.other_sp, a.ctx.other_sp);
   if ((a.ctx.sr & 0xFF00) != (e.sr & 0xFF00)) {
     note("SR", e.sr, a.ctx.sr);
   } else if ((a.ctx.sr & 0xFF) != (e.sr & 0xFF)) {
     note("CCR", e.sr & 0xFF, a.ctx.sr & 0xFF);
   }
-  if (a.ctx.pc != e.pc) {
-    note("PC", e.pc, a.ctx.pc);
-  }
+  if (a.ctx.pc != e.pc) note("PC", e.pc, a.ctx.pc);
   if (a.cycles != e.cycles) {
-    out += " cycles " + std::to_string(a.cycles) + " (want " + std::to_string(e.cycles) + ")";
+    out.append(" cycles ").append(std::to_string(a.cycles)).append(" (want ").append(std::to_string(e.cycles)).append(")");
   }
   int shown = 0;
   auto memory_at = [this](std::uint32_t addr) { return memory_[addr ^ 1]; };
   for (const auto& [addr, want] : e.memory) {
     const std::uint8_t got = memory_at(addr);
-    if (got != want) {
-      if (shown++ < 4) note("byte@" + Hex(addr), want, got);
-    }
+    if (got != want && shown++ < 4) note(std::string("byte@").append(Hex(addr)), want, got);
   }
   if (mode == SstMemoryMode::kHandlers) {
     for (std::uint32_t addr : a.written) {
-      if (e.memory.count(addr) == 0 && memory_at(addr) != 0) {
-          if (shown++ < 4) note("stray byte@" + Hex(addr), 0, memory_at(addr));
+      if (e.memory.count(addr) == 0 && memory_at(addr) != 0 && shown++ < 4) {
+        note(std::string("stray byte@").append(Hex(addr)), 0, memory_at(addr));
       }
     }
   }
-  if (a.result != kM68kRunDone) {
-    note("run result", kM68kRunDone, a.result);
-  }
+  if (a.result != kM68kRunDone) note("run result", kM68kRunDone, a.result);
   return out;
 }
 

@@ -34,7 +34,6 @@ union M68kMemoryHandler {
   constexpr M68kMemoryHandler(std::nullptr_t) : read(nullptr) {}
   constexpr M68kMemoryHandler(M68kReadHandler handler) : read(handler) {}
   constexpr M68kMemoryHandler(M68kWriteHandler handler) : write(handler) {}
-  bool IsNull() const { return read == nullptr; }
 };
 
 // One entry of a program map. A list ends with an entry whose low is

@@ -12,6 +12,15 @@ namespace m68k_detail {
 void sync_page_caches(M68k& c);
 // Forgets every page cache (lists may have changed).
 void invalidate_page_caches(M68k& c);
+
+// The cheap check made at the start of every run: caches are rebuilt or
+// exchanged only when a data map pointer differs from the one cached.
+M68K_INLINE void ensure_page_caches(M68k& c) {
+  if (M68K_UNLIKELY(c.cached_lists[0] != c.ctx.read_byte_map || c.cached_lists[1] != c.ctx.read_word_map ||
+                    c.cached_lists[2] != c.ctx.write_byte_map || c.cached_lists[3] != c.ctx.write_word_map)) {
+    sync_page_caches(c);
+  }
+}
 const FetchRegion* find_fetch_region(const FetchRegion* list, std::uint32_t a);
 
 // Makes the maps of the mode given by S current.

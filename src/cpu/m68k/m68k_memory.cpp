@@ -28,6 +28,9 @@ template <bool Writes> constexpr std::array<MemoryRegion, 256> MakeUnmappedPages
 constinit const std::array<MemoryRegion, 256> kUnmappedReadPages = MakeUnmappedPages<false>();
 constinit const std::array<MemoryRegion, 256> kUnmappedWritePages = MakeUnmappedPages<true>();
 
+// Stands for "no list cached yet" (a null list is a valid, empty map).
+const MemoryRegion kNoList[1] = {};
+
 const MemoryRegion* FindRegion(const MemoryRegion* list, std::uint32_t a) {
   if (list == nullptr) return nullptr;
   for (const MemoryRegion* r = list; r->low != kListEnd; ++r) {
@@ -109,7 +112,7 @@ void sync_page_caches(M68k& c) {
   const MemoryRegion* const** slots[4] = {&c.page_read_byte, &c.page_read_word, &c.page_write_byte,
                                           &c.page_write_word};
   for (int i = 0; i < 4; ++i) {
-    if (c.cached_lists[i] != lists[i] || *slots[i] == nullptr) {
+    if (c.cached_lists[i] != lists[i]) {
       *slots[i] = nullptr;  // not in use while its replacement is chosen
       c.cached_lists[i] = lists[i];
     }
@@ -122,7 +125,7 @@ void sync_page_caches(M68k& c) {
 void invalidate_page_caches(M68k& c) {
   for (M68kPageCache& cache : c.caches) cache.valid = false;
   c.page_read_byte = c.page_read_word = c.page_write_byte = c.page_write_word = nullptr;
-  for (const MemoryRegion*& list : c.cached_lists) list = nullptr;
+  for (const MemoryRegion*& list : c.cached_lists) list = kNoList;
 }
 
 std::uint32_t read_slow(M68k& c, std::uint32_t a, int size) {

@@ -106,7 +106,7 @@ void Enter(M68k& c, std::int32_t budget) {
   c.stop_now = false;
   c.run_flags = kRunActive;
   set_ccr(c, c.ctx.sr);
-  sync_page_caches(c);
+  ensure_page_caches(c);
 }
 
 // Back to the record form; returns the cycles executed.
@@ -144,10 +144,17 @@ std::uint32_t m68k_run(M68k& c, std::uint32_t budget) {
         break;
       }
       ArmTrace(c);
-      do {
-        const std::uint32_t op = fetch16(c);
-        c.table[op](c, op);
-      } while (c.cycles > 0);
+      for (;;) {
+        do {
+          const std::uint32_t op = fetch16(c);
+          c.table[op](c, op);
+        } while (c.cycles > 0 && reinterpret_cast<std::uintptr_t>(c.hpc) < c.host_high);
+        // Execution ran to the end of its program region: carry on wherever
+        // the next address leads (another region, or the end of the slice).
+        if (reinterpret_cast<std::uintptr_t>(c.hpc) < c.host_high || (c.run_flags & kRunLookupFailed)) break;
+        lookup_pc(c, current_pc(c));
+        if (c.cycles <= 0) break;
+      }
       if (c.stop_now) break;
       if (c.sr_written) {
         c.sr_written = false;

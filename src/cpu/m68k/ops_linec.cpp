@@ -4,6 +4,13 @@
 namespace m68k_detail {
 namespace {
 
+M68K_INLINE int BitCount16(std::uint32_t v) {
+  v = v - ((v >> 1) & 0x5555);
+  v = (v & 0x3333) + ((v >> 2) & 0x3333);
+  v = (v + (v >> 4)) & 0x0F0F;
+  return static_cast<int>((v + (v >> 8)) & 0x1F);
+}
+
 // Multiplication of two words into a long; the cost grows with the 1 bits of
 // the source (MULU) or with its changes between adjacent bits (MULS).
 template <int DN, bool Signed, int M> void op_multiply(M68k& c, std::uint32_t op) {
@@ -13,10 +20,10 @@ template <int DN, bool Signed, int M> void op_multiply(M68k& c, std::uint32_t op
   if constexpr (Signed) {
     r = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int16_t>(D(c, DN))) *
                                    static_cast<std::int16_t>(s));
-    n = __builtin_popcount(((s << 1) ^ s) & 0xFFFF);
+    n = BitCount16(((s << 1) ^ s) & 0xFFFF);
   } else {
     r = (D(c, DN) & 0xFFFF) * s;
-    n = __builtin_popcount(s);
+    n = BitCount16(s);
   }
   c.cycles -= 38 + 2 * n + kEaTime<M, 2>;
   D(c, DN) = r;
