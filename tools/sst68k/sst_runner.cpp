@@ -190,8 +190,10 @@ SstRunner::Actual SstRunner::Execute(const SstCase& c, SstMemoryMode mode) {
 
 std::string SstRunner::Compare(const SstExpected& e, const Actual& a, SstMemoryMode mode) const {
   std::string out;
-  auto note = [&out](const std::string& what, std::uint32_t want, std::uint32_t got) {
-    out.append(" ").append(what).append(" ").append(Hex(got)).append(" (want ").append(Hex(want)).append(")");
+  auto note = [&out](const char* what, std::uint32_t want, std::uint32_t got) {
+    char text[96];
+    std::snprintf(text, sizeof text, " %s %s (want %s)", what, Hex(got).c_str(), Hex(want).c_str());
+    out += text;
   };
   static const char* const kDataNames[8] = {"D0", "D1", "D2", "D3", "D4", "D5", "D6", "D7"};
   static const char* const kAddressNames[8] = {"A0", "A1", "A2", "A3", "A4", "A5", "A6", "A7"};
@@ -213,12 +215,12 @@ std::string SstRunner::Compare(const SstExpected& e, const Actual& a, SstMemoryM
   auto memory_at = [this](std::uint32_t addr) { return memory_[addr ^ 1]; };
   for (const auto& [addr, want] : e.memory) {
     const std::uint8_t got = memory_at(addr);
-    if (got != want && shown++ < 4) note(std::string("byte@").append(Hex(addr)), want, got);
+    if (got != want && shown++ < 4) note(("byte@" + Hex(addr)).c_str(), want, got);
   }
   if (mode == SstMemoryMode::kHandlers) {
     for (std::uint32_t addr : a.written) {
       if (e.memory.count(addr) == 0 && memory_at(addr) != 0 && shown++ < 4) {
-        note(std::string("stray byte@").append(Hex(addr)), 0, memory_at(addr));
+        note(("stray byte@" + Hex(addr)).c_str(), 0, memory_at(addr));
       }
     }
   }
