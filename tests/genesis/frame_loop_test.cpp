@@ -13,12 +13,8 @@ class FrameLoopTest : public HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    genesis.enterDebugger = false;
-    genesis.skipCountdown = 0;
-    genesis.saveAtFrame = -1;
-    genesis.loadStateFirst = false;
     OpenMainWindow();
-    std::filesystem::copy_file(std::string(QUILLON_BINARY_DIR) + "/roms/vdp_planes.bin", "planes.bin");
+    CopyCartridge("vdp_planes", "planes.bin");
   }
 
   void RunFrames(long frames) {
@@ -69,7 +65,6 @@ TEST_F(FrameLoopTest, WholeFrameDrawingGivesTheSamePictureForAStillScreen) {
   shell.quit = false;
   OpenMainWindow();
   shell.simple = true;
-  genesis.skipCountdown = 0;
   RunFrames(16);
   ASSERT_TRUE(backend.LastPicture());
   EXPECT_EQ(backend.LastPicture()->pixels, lineByLine);

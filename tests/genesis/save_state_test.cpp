@@ -50,12 +50,8 @@ class SaveStateTest : public HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    genesis.enterDebugger = false;
-    genesis.skipCountdown = 0;
-    genesis.saveAtFrame = -1;
-    genesis.loadStateFirst = false;
     OpenMainWindow();
-    fs::copy_file(std::string(QUILLON_BINARY_DIR) + "/roms/z80_bus.bin", "game.bin");
+    CopyCartridge("z80_bus", "game.bin");
     backend.frameLimit = 20;
     backend.AnswerDialog("game.bin");
     OpenRomFile(shell.mainWindow);  // runs 20 frames: both CPUs busy, VDP set up

@@ -20,17 +20,9 @@ main:
 1:      move.w  (a0)+, VDP_DATA
         dbra    d0, 1b
 
-        move.w  #0x0100, Z80_BUSREQ          | take the bus
-2:      btst    #0, Z80_BUSREQ               | granted when bit 0 reads 0
-        bne.s   2b
         lea     z80_program, a0
-        lea     Z80_RAM, a1
         move.w  #z80_program_end - z80_program - 1, d0
-3:      move.b  (a0)+, (a1)+
-        dbra    d0, 3b
-        move.w  #0x0000, Z80_RESET           | reset the Z80
-        move.w  #0x0100, Z80_RESET
-        move.w  #0x0000, Z80_BUSREQ          | and let it run
+        bsr     load_z80_program
         move.w  #0x2000, sr
 
 loop:   bsr     wait_vblank

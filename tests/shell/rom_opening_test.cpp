@@ -15,7 +15,6 @@ class RomOpeningTest : public HeadlessTest {
     HeadlessTest::SetUp();
     OpenMainWindow();
     shell.batch = true;  // a failed load does not start its console
-    genesis.enterDebugger = false;
   }
 };
 

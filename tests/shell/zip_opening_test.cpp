@@ -19,7 +19,6 @@ class ZipOpeningTest : public HeadlessTest {
     HeadlessTest::SetUp();
     OpenMainWindow();
     shell.batch = true;  // a failed load does not start its console
-    genesis.enterDebugger = false;
   }
 
   // Opens the archive through the dialog, as the user would.

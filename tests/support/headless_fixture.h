@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "genesis/genesis.h"
 #include "host/headless/headless.h"
 #include "shell/shell.h"
 #include "video/video.h"
@@ -28,6 +29,11 @@ class HeadlessTest : public ::testing::Test {
     backend.frameLimit = 1;
     backend.SetConsoleInput("");
     backend.CaptureConsoleOutput(true);
+    // Genesis runs start at once, draw their first frame and save nothing.
+    genesis.enterDebugger = false;
+    genesis.skipCountdown = 0;
+    genesis.saveAtFrame = -1;
+    genesis.loadStateFirst = false;
   }
 
   void TearDown() override {
@@ -42,6 +48,11 @@ class HeadlessTest : public ::testing::Test {
   void OpenMainWindow() {
     ASSERT_TRUE(CreateMainWindow());
     ASSERT_EQ(directx.Setup(), 1);
+  }
+
+  // Copies a test cartridge built in build/roms into the test directory.
+  void CopyCartridge(const std::string& rom, const std::string& as) {
+    std::filesystem::copy_file(std::string(QUILLON_BINARY_DIR) + "/roms/" + rom + ".bin", as);
   }
 
   // Writes a file (relative to the test directory) and returns its path.
