@@ -128,11 +128,11 @@ void DbgDumpMemory() {
 }
 
 int DebuggerMain(int index, void (*hardwareDump)()) {
+  if (!Registered(index)) return -1;  // nothing to debug
   debugger.cpus[debugger.current].dumpAddress = 0;
   debugger.current = index;
   ConClear();
   ConSetTitle("68000 Debugger");
-  if (!Registered(debugger.current)) return -1;  // nothing to debug
   CpuDescriptor working = Current();
 
   char line[kLineLength + 1];

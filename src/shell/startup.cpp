@@ -1,4 +1,5 @@
 // Start-up, the splash and main windows, and the main message loop.
+#include "debugger/debugger.h"
 #include "shell/shell.h"
 #include "sound/sound.h"
 #include "video/video.h"
@@ -51,7 +52,8 @@ bool CreateMainWindow() {
 }
 
 int ShellMain(const StartOptions& options) {
-  host::ConsoleOpen();
+  ConOpen();
+  DbgClearCpus();
   if (options.showSplash) CreateSplashWindow();
   CreateMainWindow();
   if (options.showSplash) {
@@ -83,6 +85,6 @@ int ShellMain(const StartOptions& options) {
 
   SoundRelease();
   directx.Shutdown();
-  host::ConsoleClose();
+  ConClose();
   return 0;
 }
