@@ -149,7 +149,8 @@ void PsgWrite(int index, int data) {
 
 void PsgUpdate(int index, std::int16_t* buffer, int length) {
   PsgState& chip = sound.psg[index];
-  if (length <= 0) return;
+  // A chip that was never set up has no periods to count down.
+  if (length <= 0 || chip.updateStep == 0) return;
 
   // A muted channel keeps its phase through the render: its count is pushed
   // past the render instead of being run down.

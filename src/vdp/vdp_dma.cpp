@@ -37,7 +37,7 @@ void CopyVram(std::uint32_t length) {
 
 }  // namespace
 
-void RunDma() {
+void VdpRunDma() {
   VdpState& s = vdp.state;
   const std::uint32_t length = DmaLength();
   s.dmaMode = (s.registers[23] >> 6) & 3;
@@ -54,7 +54,7 @@ void RunDma() {
   }
 }
 
-void Fill(std::uint32_t value, bool isByte) {
+void VdpFill(std::uint32_t value, bool isByte) {
   const std::uint32_t length = DmaLength();
   for (std::uint32_t i = 0; i < length; ++i) {
     if (isByte)

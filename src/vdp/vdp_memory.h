@@ -68,7 +68,7 @@ inline std::uint16_t FetchWord() {
 
 inline void AdvanceAddress() { vdp.state.address += vdp.state.registers[15]; }
 
-void RunDma();
-void Fill(std::uint32_t value, bool isByte);
+void VdpRunDma();
+void VdpFill(std::uint32_t value, bool isByte);
 
 }  // namespace vdp_internal

@@ -12,7 +12,7 @@ namespace {
 constexpr std::uint32_t kStatusHighToggle = 0x0100 ^ 0x0200;
 constexpr std::uint32_t kStatusLowToggle = 0x0020 ^ 0x0008;
 
-void DecodeCommand() {
+void VdpDecodeCommand() {
   VdpState& s = vdp.state;
   // First-word bits 15-14 are code bits 1-0, second-word bits 5-4 code bits 3-2.
   s.code = (s.command >> 30) + ((s.command >> 2) & 0x0C);
@@ -30,7 +30,7 @@ void DecodeCommand() {
     default:
       break;
   }
-  if (s.command & 0x80) RunDma();
+  if (s.command & 0x80) VdpRunDma();
 }
 
 }  // namespace
@@ -49,12 +49,12 @@ void VdpWriteControl(std::uint16_t value) {
   }
   s.command += value;
   s.pending = 0;
-  DecodeCommand();
+  VdpDecodeCommand();
 }
 
 void VdpDataWrite(std::uint32_t value, bool isByte) {
   if (vdp.state.dmaMode == 2) {
-    Fill(value, isByte);
+    VdpFill(value, isByte);
     return;
   }
   if (isByte)
