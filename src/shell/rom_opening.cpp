@@ -98,7 +98,7 @@ int OpenRomFile(host::Window owner) {
     shell.lastLoadSucceeded = loaded;
     // The design starts the console even after a failed load; in batch use
     // nobody can take the failure back, so the run ends here instead.
-    if (loaded || !shell.batch) shell.currentDriver->Run();
+    if (shell.startConsoles && (loaded || !shell.batch)) shell.currentDriver->Run();
   }
   return 0;
 }

@@ -74,6 +74,9 @@ struct ShellState {
   // Batch use (no one to look at the screen): a failed load of the image
   // named on the command line ends the run instead of starting the console.
   bool batch = false;
+  // false: images are loaded but their consoles are not started (used to
+  // check the loading path alone, as the loading fuzzer does).
+  bool startConsoles = true;
   // The outcome of the last image opening: true when a driver loaded it.
   bool lastLoadSucceeded = false;
 

@@ -143,6 +143,6 @@ int OpenZippedRom(const char* path) {
   const bool loaded = shell.currentDriver->LoadRom(fileName.c_str());
   std::remove(fileName.c_str());
   shell.lastLoadSucceeded = loaded;
-  if (loaded || !shell.batch) shell.currentDriver->Run();
+  if (shell.startConsoles && (loaded || !shell.batch)) shell.currentDriver->Run();
   return 0;
 }

@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::fclose(file);
 
   ShellResetState();
-  shell.batch = true;  // a failed load never starts a console
+  shell.batch = true;
+  shell.startConsoles = false;  // the loading path alone
   backend->ClearMessageBoxes();
   backend->frameLimit = 1;
   backend->SetConsoleInput("");
