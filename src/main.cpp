@@ -216,11 +216,10 @@ int RunDesktop(const CommandLine& line, host::sdl::SdlBackend& backend) {
   backend.menuLanguage = shell.language;
   StartOptions options;
   options.romPath = line.romPath;
+  // The user has seen every failure in a message box and carried on.
   const int status = ShellMain(options);
   host::InstallBackend(nullptr);
-  if (status != 0) return status;
-  if (!line.romPath.empty() && !shell.lastLoadSucceeded) return kExitLoadFailed;
-  return 0;
+  return status;
 }
 
 int RunHeadless(const CommandLine& line) {

@@ -138,6 +138,14 @@ void SdlBackend::Render(Window window, bool menu, const std::function<void()>& g
   if (withGui) {
     ImGui_ImplSDLRenderer_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    // The glue reads the pointer from SDL's global mouse state, which some X
+    // servers leave stale; while the pointer is over the window, the
+    // window's own pointer position is always current.
+    if (SDL_GetMouseFocus() == record->window) {
+      int x = 0, y = 0;
+      SDL_GetMouseState(&x, &y);
+      ImGui::GetIO().MousePos = ImVec2(static_cast<float>(x), static_cast<float>(y));
+    }
     ImGui::NewFrame();
     menuBarHeight_ = static_cast<int>(ImGui::GetFrameHeight());
   }

@@ -135,6 +135,7 @@ void SdlBackend::DrawOpenDialog(DialogState& state) {
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
   ImGui::SetNextWindowPos(viewport->WorkPos);
   ImGui::SetNextWindowSize(viewport->WorkSize);
+  ImGui::SetNextWindowBgAlpha(1.0f);
   const std::string title = (state.request->title.empty() ? std::string("Open") : state.request->title) + "###open";
   ImGui::Begin(title.c_str(), nullptr,
                ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
@@ -215,34 +216,14 @@ bool SdlBackend::GetOpenFileName(const OpenFileRequest& request, std::string& pa
     path = dialogAnswers_.front();
     dialogAnswers_.pop_front();
   } else {
-    const Window owner = menuWindow_;  // the dialog is drawn where ImGui is
-    if (owner == kNoWindow) {
-      errorCode = kDialogFailure;
-      return false;
-    }
     DialogState state;
     state.request = &request;
     std::error_code error;
     state.Enter(dialogDirectory_.empty() ? fs::current_path(error) : fs::path(dialogDirectory_));
-
-    // Arrow keys, Enter and Escape work in the dialog only: in the game
-    // they are the pad's.
-    ImGuiIO& io = ImGui::GetIO();
-    const ImGuiConfigFlags savedFlags = io.ConfigFlags;
-    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
-    modalCloseRequested_ = false;
-    while (!state.done && !modalCloseRequested_ && menuWindow_ == owner) {
-      SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, 50)) {
-        do {
-          Translate(event, true);
-        } while (SDL_PollEvent(&event));
-      }
-      Render(owner, false, [&] { DrawOpenDialog(state); });
+    if (!RunModal([&] { DrawOpenDialog(state); }, state.done)) {
+      errorCode = kDialogFailure;
+      return false;
     }
-    io.ConfigFlags = savedFlags;
-    // Redraw the window without the dialog at once.
-    RenderPlain(owner);
     if (!state.accepted) {
       errorCode = 0;  // cancelled (also when the window was closed meanwhile)
       return false;

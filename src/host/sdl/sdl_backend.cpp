@@ -216,6 +216,11 @@ bool SdlBackend::WindowCreated(Window window, const WindowSpec& spec) {
     PaintSplash(windows_[window]);
   } else {
     RenderPlain(window);
+    // The splash stays on top of windows made while it shows, also where
+    // no window manager keeps it there.
+    for (auto& [other, splash] : windows_) {
+      if (splash.shape == WindowShape::Splash) SDL_RaiseWindow(splash.window);
+    }
   }
   return true;
 }
@@ -230,6 +235,9 @@ void SdlBackend::WindowDestroyed(Window window) {
   SDL_DestroyRenderer(record->renderer);
   SDL_DestroyWindow(record->window);
   windows_.erase(window);
+  // Its key releases may never come (Alt+Enter re-creates the window while
+  // Enter is down); keys still held come back with their repeats.
+  heldKeys_.clear();
 }
 
 void SdlBackend::WindowMoved(Window window, const Rect& rect) {
@@ -350,16 +358,6 @@ void SdlBackend::Translate(const SDL_Event& event, bool modal) {
 // --------------------------------------------------------------- keyboard
 
 bool SdlBackend::IsKeyDown(int virtualKey) { return heldKeys_.count(virtualKey) != 0; }
-
-// ---------------------------------------------------------------- dialogs
-
-void SdlBackend::MessageBox(Window owner, const std::string& text, const std::string& caption) {
-  SDL_Window* parent = NativeWindow(owner);
-  if (!started_ || SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(), parent) != 0) {
-    // No way to show it: the user still learns of it.
-    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-  }
-}
 
 // ------------------------------------------------------------- time, frames
 

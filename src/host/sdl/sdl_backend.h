@@ -170,9 +170,15 @@ class SdlBackend : public Backend {
   // ---- menu (menu.cpp)
   void DrawMenuBar(Window window);
 
-  // ---- the open dialog (file_dialog.cpp)
+  // ---- modal windows (file_dialog.cpp, message_box.cpp)
+  // Runs events and drawing for a modal window over the main window until
+  // `done` is set, the window is closed or it goes away. Arrow keys, Enter
+  // and Escape belong to the modal window meanwhile. False when there is no
+  // window to draw it in.
+  bool RunModal(const std::function<void()>& gui, const bool& done);
   struct DialogState;
   void DrawOpenDialog(DialogState& state);
+  void ShowImGuiMessageBox(const std::string& text, const std::string& caption);
 
   // ---- audio (audio.cpp)
   void CloseAudioDevice();
