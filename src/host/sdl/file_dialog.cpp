@@ -73,6 +73,7 @@ struct SdlBackend::DialogState {
   int filter = 0;
   int selected = -1;
   char name[1024] = {};
+  bool focusName = true;  // typing goes to the name field from the start
   std::string problem;  // why the directory could not be listed
   bool done = false, accepted = false;
   std::string chosen;
@@ -107,6 +108,7 @@ struct SdlBackend::DialogState {
     if (error) target = where.lexically_normal();
     directory = target;
     name[0] = '\0';
+    focusName = true;
     List();
   }
 
@@ -181,6 +183,10 @@ void SdlBackend::DrawOpenDialog(DialogState& state) {
   ImGui::TextUnformatted("File name:");
   ImGui::SameLine(labelWidth + 2 * style.ItemSpacing.x);
   ImGui::SetNextItemWidth(-(buttonWidth + style.ItemSpacing.x));
+  if (state.focusName) {
+    ImGui::SetKeyboardFocusHere();
+    state.focusName = false;
+  }
   if (ImGui::InputText("##name", state.name, sizeof state.name, ImGuiInputTextFlags_EnterReturnsTrue)) {
     state.Accept();
   }

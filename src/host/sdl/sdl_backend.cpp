@@ -20,6 +20,11 @@ namespace {
 // for events instead of letting the message loop spin.
 constexpr auto kIdleAfter = std::chrono::milliseconds(100);
 constexpr auto kRedrawEvery = std::chrono::milliseconds(16);
+// Without events an idle window is redrawn rarely: nothing in it changes.
+constexpr auto kQuietRedrawEvery = std::chrono::milliseconds(500);
+// The menu answers an event over a few frames (a click opens a pop-up in
+// the next one).
+constexpr int kRedrawsAfterEvent = 3;
 constexpr auto kFramePeriod = std::chrono::nanoseconds(1'000'000'000 / 60);
 
 SDL_Renderer* CreateRenderer(SDL_Window* window) {
@@ -276,16 +281,24 @@ bool SdlBackend::Idle(Clock::time_point now) const { return now - lastActivity_ 
 void SdlBackend::PumpEvents() {
   if (!started_) return;
   Clock::time_point now = Clock::now();
-  if (Idle(now) && menuWindow_ != kNoWindow) {
-    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(lastRedraw_ + kRedrawEvery - now);
+  const bool idle = Idle(now) && menuWindow_ != kNoWindow;
+  if (idle) {
+    const auto next = lastRedraw_ + (redrawsPending_ > 0 ? kRedrawEvery : kQuietRedrawEvery);
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - now);
     if (wait.count() > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(wait.count()));
   }
   SDL_Event event;
-  while (SDL_PollEvent(&event)) Translate(event, false);
+  while (SDL_PollEvent(&event)) {
+    Translate(event, false);
+    redrawsPending_ = kRedrawsAfterEvent;
+  }
+  if (!idle) return;
   now = Clock::now();
-  if (Idle(now) && now - lastRedraw_ >= kRedrawEvery && menuWindow_ != kNoWindow) {
+  const auto since = now - lastRedraw_;
+  if ((redrawsPending_ > 0 && since >= kRedrawEvery) || since >= kQuietRedrawEvery) {
     RenderPlain(menuWindow_);
     lastRedraw_ = now;
+    if (redrawsPending_ > 0) --redrawsPending_;
   }
 }
 

@@ -216,6 +216,7 @@ class SdlBackend : public Backend {
   Clock::time_point nextFrame_{};
   Clock::time_point lastActivity_{};  // last frame completed or picture shown
   Clock::time_point lastRedraw_{};
+  int redrawsPending_ = 0;  // idle redraws owed to recent events
 };
 
 }  // namespace host::sdl
