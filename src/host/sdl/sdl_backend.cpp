@@ -99,6 +99,13 @@ bool SdlBackend::Start(std::string& error) {
 #ifdef SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
 #endif
+  // Without a window system to talk to there is nothing to try (a driver
+  // such as the console's own can still be named in SDL_VIDEODRIVER).
+  const char* named = SDL_getenv("SDL_VIDEODRIVER");
+  if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") && !(named && *named)) {
+    error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return false;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     SDL_Quit();
@@ -108,8 +115,7 @@ bool SdlBackend::Start(std::string& error) {
   // SDL falls back to drivers that show nothing when no display is there;
   // they serve only when asked for by name (tests use the dummy one).
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-  if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+  if ((driver == "offscreen" || driver == "dummy") && !(named && driver == named)) {
     error = "no display: SDL found only its " + driver + " driver";
     return false;
   }
