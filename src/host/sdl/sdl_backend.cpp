@@ -6,7 +6,7 @@
 #include <backends/imgui_impl_sdl.h>
 #include <backends/imgui_impl_sdlrenderer.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <thread>
 
 #include "host/sdl/sdl_internal.h"
