@@ -5,7 +5,7 @@ set -eu
 
 PACKAGES="cmake make g++ pkg-config \
   libgtest-dev libgmock-dev libbenchmark-dev \
-  zlib1g-dev libminizip-dev libpng-dev libsdl2-dev \
+  zlib1g-dev libminizip-dev libpng-dev libsdl2-dev libimgui-dev \
   binutils-m68k-linux-gnu z80asm"
 
 missing=""

@@ -2,6 +2,7 @@
 // image to open, then hands over to the shell.
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "genesis/genesis.h"
 #include "host/headless/headless.h"
+#include "host/sdl/sdl_backend.h"
 #include "shell/shell.h"
 #include "sound/sound.h"
 
@@ -30,7 +32,11 @@ struct CommandLine {
   std::vector<host::headless::KeyRange> keys;
   std::string wavPath;      // the sound played is written here at the end
   std::optional<int> rate;  // sound output rate
+  bool unpaced = false;     // desktop: run as fast as the host goes
   bool help = false;
+
+  // Recording a run (pictures, sound, scripted keys) is batch work.
+  bool WantsHeadless() const { return headless || !screenshotPath.empty() || !wavPath.empty() || !keys.empty(); }
 };
 
 const char* const kUsage =
@@ -39,21 +45,27 @@ const char* const kUsage =
     "Runs a Genesis/MegaDrive (.SMD, .BIN), Master System / Game Gear (.SMS, .GG)\n"
     "or SG-1000 (.SG, .SC) image, or the first such image inside a .ZIP archive.\n"
     "A ROM named here is opened as if chosen with File > Load Rom.\n"
+    "It runs in a window (with sound, at 60 frames per second) when a desktop\n"
+    "display can be opened, and headless otherwise.\n"
     "\n"
     "options:\n"
     "  --headless     run without a display or sound card; messages go to stderr\n"
     "  --frames N     stop after N emulated frames\n"
+    "  --unpaced      in a window, run as fast as the host goes instead of at\n"
+    "                 60 frames per second (also: QUILLON_UNPACED=1)\n"
     "  --screenshot FILE.png\n"
     "                 write the last presented picture as PNG at the end\n"
+    "                 (headless only: implies --headless)\n"
     "  --keys SCRIPT  hold keys over frame ranges, counted from 0, e.g.\n"
     "                 60-70:Enter,100-160:Right+A (keys: Up Down Left Right\n"
-    "                 Enter A-Z 0-9 Num0-Num9 F1-F12)\n"
+    "                 Enter A-Z 0-9 Num0-Num9 F1-F12) (implies --headless)\n"
     "  --scanlines    start with the scanline display (640 x 480)\n"
     "  --no-debugger  start Genesis games at once instead of in the debugger\n"
     "  --save-state-at N\n"
     "                 save the state to the current slot at the end of frame N\n"
     "  --load-state   load the current slot's state before the first frame\n"
     "  --wav FILE     write the sound played to FILE (16-bit stereo WAV) at the end\n"
+    "                 (implies --headless)\n"
     "  --rate HZ      sound output rate: 8192, 11025 or 22050 (default 22050)\n"
     "  --help         show this text\n";
 
@@ -77,6 +89,8 @@ bool Parse(int argc, char** argv, CommandLine& line) {
       line.help = true;
     } else if (arg == "--headless") {
       line.headless = true;
+    } else if (arg == "--unpaced") {
+      line.unpaced = true;
     } else if (arg == "--frames") {
       const char* text = value("--frames");
       long frames = 0;
@@ -170,28 +184,10 @@ bool WriteSound(const host::headless::HeadlessBackend& backend, const std::strin
   return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  CommandLine line;
-  if (!Parse(argc, argv, line)) return kExitBadUsage;
-  if (line.help) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
-  if (!line.headless) {
-    std::fputs("quillon: no desktop display in this build yet; running headless\n", stderr);
-  }
-
-  host::headless::HeadlessBackend backend;
-  backend.batch = true;
-  backend.frameLimit = line.frames;
-  backend.keyScript = line.keys;
-  if (!line.romPath.empty()) backend.AnswerDialog(line.romPath);
-  host::InstallBackend(&backend);
-
+// The shell's options from the command line, for either back end.
+void ConfigureShell(const CommandLine& line, bool batch) {
   ShellResetState();
-  shell.batch = true;
+  shell.batch = batch;
   shell.scanlines = line.scanlines;
   genesis.enterDebugger = line.debugger;
   genesis.saveAtFrame = line.saveStateAt;
@@ -202,6 +198,38 @@ int main(int argc, char** argv) {
     SoundSetRate(*line.rate);
     shell.menuRate = *line.rate;
   }
+}
+
+bool UnpacedByEnvironment() {
+  const char* value = std::getenv("QUILLON_UNPACED");
+  return value && *value && std::string_view(value) != "0";
+}
+
+// A window, sound and the keyboard: message boxes are shown to the user,
+// and a failed load still starts the console, as the design has it.
+int RunDesktop(const CommandLine& line, host::sdl::SdlBackend& backend) {
+  backend.paced = !line.unpaced && !UnpacedByEnvironment();
+  backend.frameLimit = line.frames;
+  if (!line.romPath.empty()) backend.AnswerDialog(line.romPath);
+  host::InstallBackend(&backend);
+  ConfigureShell(line, false);
+  backend.menuLanguage = shell.language;
+  StartOptions options;
+  options.romPath = line.romPath;
+  // The user has seen every failure in a message box and carried on.
+  const int status = ShellMain(options);
+  host::InstallBackend(nullptr);
+  return status;
+}
+
+int RunHeadless(const CommandLine& line) {
+  host::headless::HeadlessBackend backend;
+  backend.batch = true;
+  backend.frameLimit = line.frames;
+  backend.keyScript = line.keys;
+  if (!line.romPath.empty()) backend.AnswerDialog(line.romPath);
+  host::InstallBackend(&backend);
+  ConfigureShell(line, true);
   StartOptions options;
   options.romPath = line.romPath;
   const int status = ShellMain(options);
@@ -210,4 +238,22 @@ int main(int argc, char** argv) {
   if (!line.screenshotPath.empty() && !WriteScreenshot(backend, line.screenshotPath)) return kExitLoadFailed;
   if (!line.wavPath.empty() && !WriteSound(backend, line.wavPath)) return kExitLoadFailed;
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CommandLine line;
+  if (!Parse(argc, argv, line)) return kExitBadUsage;
+  if (line.help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (!line.WantsHeadless()) {
+    host::sdl::SdlBackend desktop;
+    std::string error;
+    if (desktop.Start(error)) return RunDesktop(line, desktop);
+    std::fprintf(stderr, "quillon: no desktop display could be opened (%s); running headless\n", error.c_str());
+  }
+  return RunHeadless(line);
 }

@@ -78,6 +78,11 @@ class Backend {
   virtual void FrameCompleted() {}
 };
 
+// Records where the window system put a window (the user moved or resized
+// it, or it was placed on creation), so that GetWindowRect tells the truth;
+// nothing is delivered to the window.
+void NoteWindowRect(Window window, const Rect& rect);
+
 // Queues WM_QUIT ahead of every pending message: a back end that must stop
 // the program at once (a batch run's frame limit) uses it.
 void PostQuitMessageNow(int exitCode);

@@ -138,6 +138,10 @@ void MoveWindow(Window window, int x, int y, int width, int height, bool) {
   TheBackend().WindowMoved(window, record->rect);
 }
 
+void NoteWindowRect(Window window, const Rect& rect) {
+  if (WindowRecord* record = FindWindow(window)) record->rect = rect;
+}
+
 Rect GetWindowRect(Window window) {
   WindowRecord* record = FindWindow(window);
   return record ? record->rect : Rect{};

@@ -218,36 +218,26 @@ void HeadlessBackend::AudioCloseDevice() {}
 
 // ---------------------------------------------------------------- console
 
-void HeadlessBackend::SetConsoleInput(const std::string& text) {
-  consoleInput_ = text;
-  consoleInputPos_ = 0;
-  consoleAtEnd_ = false;
-}
+void HeadlessBackend::SetConsoleInput(const std::string& text) { console_.SetInput(text); }
 
 bool HeadlessBackend::ConsoleWrite(const char* text, std::size_t length) {
   if (captureConsole_) {
     consoleOutput_.append(text, length);
     return true;
   }
-  return std::fwrite(text, 1, length, stdout) == length && std::fflush(stdout) == 0;
+  return console_.Write(text, length);
 }
 
-int HeadlessBackend::ConsoleReadKey() {
-  if (!consoleAtEnd_) {
-    int c;
-    if (consoleInput_) {
-      c = consoleInputPos_ < consoleInput_->size() ? static_cast<unsigned char>((*consoleInput_)[consoleInputPos_++])
-                                                   : EOF;
-    } else {
-      c = std::getchar();
-    }
-    if (c != EOF) return c;
-    consoleAtEnd_ = true;
-  }
-  // End of input: the user quits, for ever ("q" then Enter).
-  endToggle_ = !endToggle_;
-  return endToggle_ ? 'q' : '\r';
+// A captured console keeps only the text written.
+void HeadlessBackend::ConsoleClear() {
+  if (!captureConsole_) console_.Clear();
 }
+
+void HeadlessBackend::ConsoleSetTitle(const std::string& title) {
+  if (!captureConsole_) console_.SetTitle(title);
+}
+
+int HeadlessBackend::ConsoleReadKey() { return console_.ReadKey(); }
 
 // ------------------------------------------------------------- time, frames
 

@@ -1,8 +1,9 @@
 // The headless back end: no display and no sound card. It answers dialogs from
 // a script, records message boxes (and prints them to stderr in batch use),
 // holds keys from a script, keeps the last presented picture and every sound
-// segment written, and reads the debugger console from stdin. Tests and batch
-// runs drive the whole program through it.
+// segment written, and runs the debugger console on the terminal (stdin and
+// stdout), or on a string and a capture for tests. Tests and batch runs drive
+// the whole program through it.
 #pragma once
 
 #include <array>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "host/backend.h"
+#include "host/terminal_console.h"
 
 namespace host::headless {
 
@@ -131,10 +133,10 @@ class HeadlessBackend : public Backend {
   void AudioBufferReleased(const AudioBufferInfo& buffer) override;
   void AudioCloseDevice() override;
 
-  void ConsoleOpen() override {}
-  void ConsoleClose() override {}
-  void ConsoleClear() override {}
-  void ConsoleSetTitle(const std::string&) override {}
+  void ConsoleOpen() override { console_.Open(); }
+  void ConsoleClose() override { console_.Close(); }
+  void ConsoleClear() override;
+  void ConsoleSetTitle(const std::string& title) override;
   bool ConsoleWrite(const char* text, std::size_t length) override;
   int ConsoleReadKey() override;
 
@@ -165,10 +167,7 @@ class HeadlessBackend : public Backend {
   bool soundPlaying_ = false;
   int soundBuffers_ = 0;
 
-  std::optional<std::string> consoleInput_;
-  std::size_t consoleInputPos_ = 0;
-  bool consoleAtEnd_ = false;
-  bool endToggle_ = false;
+  TerminalConsole console_;
   bool captureConsole_ = false;
   std::string consoleOutput_;
 
