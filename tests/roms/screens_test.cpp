@@ -51,6 +51,9 @@ bool ReadPng(const std::string& path, Image& image) {
   return ok;
 }
 
+// A cartridge named without an extension is a Genesis .bin.
+std::string RomFile(const std::string& rom) { return rom.find('.') == std::string::npos ? rom + ".bin" : rom; }
+
 class ScreensTest : public ::testing::TestWithParam<Screen> {};
 
 TEST_P(ScreensTest, MatchesReference) {
@@ -59,7 +62,7 @@ TEST_P(ScreensTest, MatchesReference) {
   std::remove(out.c_str());
   const std::string command = std::string(QUILLON_BINARY_DIR) + "/quillon --headless --no-debugger --frames " +
                               s.frames + " --screenshot " + out + " " + s.options + " " + QUILLON_BINARY_DIR +
-                              "/roms/" + s.rom + ".bin </dev/null";
+                              "/roms/" + RomFile(s.rom) + " </dev/null";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
 
