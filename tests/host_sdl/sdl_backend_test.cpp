@@ -394,3 +394,26 @@ TEST(SdlParts, PicturesFitKeepingTheirShapeAndPreferWholeScales) {
 }
 
 }  // namespace
+
+TEST(SdlParts, SoundPacesFramesAndKeepsTheWriterAhead) {
+  using std::chrono::nanoseconds;
+  const std::uint32_t segment = 367 * 4;
+  const std::uint32_t size = 12 * segment;
+  const double frame = 367.0 / 22050 * 1e9;  // 16.644 ms: 60.08 frames a second
+  struct Case {
+    std::uint32_t ahead;
+    double factor;
+  };
+  const Case cases[] = {
+      {3 * segment, 1.0},      // on target
+      {5 * segment, 1.0},      // within the margin
+      {5 * segment + 4, 1.02}, // too far ahead: slow down
+      {2 * segment, 1.0},
+      {2 * segment - 4, 0.98}, // player catching up: speed up
+      {0, 0.98},
+  };
+  for (const Case& c : cases) {
+    const double got = static_cast<double>(host::sdl::SoundPacedFramePeriod(segment, 22050, c.ahead, size).count());
+    EXPECT_NEAR(got, frame * c.factor, 2.0) << c.ahead;
+  }
+}

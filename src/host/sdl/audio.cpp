@@ -145,6 +145,38 @@ void SdlBackend::AudioBufferWritten(const AudioBufferInfo& buffer, std::uint32_t
   if (buffer.data != audioBuffer_) return;
   AudioLock lock(audioDevice_);
   player_.Write(buffer.data, offset, bytes);
+  segmentBytes_ = bytes;
+  writeEnd_ = buffer.bytes ? (offset + bytes) % buffer.bytes : 0;
+}
+
+std::chrono::nanoseconds SoundPacedFramePeriod(std::uint32_t segmentBytes, int rate, std::uint32_t ahead,
+                                              std::uint32_t size) {
+  // A frame lasts as long as its sound: 367 samples at 22050 Hz are 60.08
+  // frames a second, not 60, and a 60 Hz pace would let the player overtake
+  // the writer every few minutes. The player's device period makes its
+  // cursor jump, so the writer is held about three frames ahead within a
+  // margin, nudging the pace by 2% either way when it strays.
+  double seconds = segmentBytes / 4.0 / rate;
+  const std::uint32_t target = std::min(3 * segmentBytes, size / 2);
+  if (ahead > target + 2 * segmentBytes) {
+    seconds *= 1.02;
+  } else if (ahead + segmentBytes < target) {
+    seconds *= 0.98;
+  }
+  return std::chrono::nanoseconds(static_cast<std::int64_t>(seconds * 1e9));
+}
+
+SdlBackend::Clock::duration SdlBackend::FramePeriod() {
+  const Clock::duration plain = std::chrono::nanoseconds(1'000'000'000 / 60);
+  if (!audioDevice_ || !audioRate_ || !segmentBytes_) return plain;
+  std::uint32_t ahead, size;
+  {
+    AudioLock lock(audioDevice_);
+    if (!player_.Playing() || player_.Copy().empty()) return plain;
+    size = static_cast<std::uint32_t>(player_.Copy().size());
+    ahead = (writeEnd_ + size - player_.Cursor()) % size;
+  }
+  return std::chrono::duration_cast<Clock::duration>(SoundPacedFramePeriod(segmentBytes_, audioRate_, ahead, size));
 }
 
 void SdlBackend::AudioBufferReleased(const AudioBufferInfo& buffer) {

@@ -25,7 +25,6 @@ constexpr auto kQuietRedrawEvery = std::chrono::milliseconds(500);
 // The menu answers an event over a few frames (a click opens a pop-up in
 // the next one).
 constexpr int kRedrawsAfterEvent = 3;
-constexpr auto kFramePeriod = std::chrono::nanoseconds(1'000'000'000 / 60);
 
 SDL_Renderer* CreateRenderer(SDL_Window* window) {
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
@@ -405,16 +404,18 @@ void SdlBackend::FrameCompleted() {
   ++frames_;
   if (frameLimit && frames_ == *frameLimit) PostQuitMessageNow(0);
   if (paced) {
-    // 60 frames a second: wait for the next tick, and start the schedule
-    // afresh rather than rush when more than a frame behind.
+    // A frame's length of time (its sound's length while sound plays, else
+    // 1/60 s): wait for the next tick, and start the schedule afresh rather
+    // than rush when more than a frame behind.
+    const Clock::duration period = FramePeriod();
     const Clock::time_point now = Clock::now();
     if (now < nextFrame_) {
       std::this_thread::sleep_until(nextFrame_);
-      nextFrame_ += kFramePeriod;
-    } else if (now - nextFrame_ > kFramePeriod) {
-      nextFrame_ = now + kFramePeriod;
+      nextFrame_ += period;
+    } else if (now - nextFrame_ > period) {
+      nextFrame_ = now + period;
     } else {
-      nextFrame_ += kFramePeriod;
+      nextFrame_ += period;
     }
   }
   lastActivity_ = Clock::now();

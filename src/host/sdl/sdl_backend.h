@@ -50,6 +50,13 @@ class LoopPlayer {
   bool playing_ = false;
 };
 
+// The length of a frame paced by its sound: one segment of segmentBytes
+// (16-bit stereo) at rate, 2% longer or shorter when the writer is more or
+// less than about three segments ahead of the player (ahead, in bytes of a
+// looping buffer of size bytes).
+std::chrono::nanoseconds SoundPacedFramePeriod(std::uint32_t segmentBytes, int rate, std::uint32_t ahead,
+                                              std::uint32_t size);
+
 // A pattern list of an open-dialog filter ("*.SMD;*.BIN") against a file
 // name, without regard to case; "*.*" takes every name.
 bool MatchesFilter(const std::string& name, const std::string& patterns);
@@ -182,6 +189,9 @@ class SdlBackend : public Backend {
 
   // ---- audio (audio.cpp)
   void CloseAudioDevice();
+  // The frame period that keeps the sound writer a steady distance ahead of
+  // the player while a buffer plays; the plain 60 Hz period otherwise.
+  Clock::duration FramePeriod();
   static void AudioCallback(void* self, std::uint8_t* stream, int length);
 
   bool started_ = false;
@@ -208,6 +218,8 @@ class SdlBackend : public Backend {
   int audioRate_ = 0;
   const std::uint8_t* audioBuffer_ = nullptr;  // the program's buffer the copy follows
   LoopPlayer player_;
+  std::uint32_t segmentBytes_ = 0;   // the size of the last write: one frame of sound
+  std::uint32_t writeEnd_ = 0;       // where the last write ended in the buffer
 
   TerminalConsole console_;
 
