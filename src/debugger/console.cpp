@@ -46,6 +46,15 @@ void ConReadLine(char* buffer, int maximum) {
       ConPutChar(static_cast<char>(key));
       break;
     }
+    // Backspace and delete take the last character back, as any terminal
+    // user expects.
+    if (key == 8 || key == 127) {
+      if (length > 0) {
+        buffer[--length] = '\0';
+        ConWrite("\b \b");
+      }
+      continue;
+    }
     buffer[length++] = static_cast<char>(key);
     buffer[length] = '\0';
     ConPutChar(static_cast<char>(key));

@@ -145,6 +145,14 @@ TEST_F(DebuggerTest, RegisterDumpLayout) {
   EXPECT_NE(out.find("a7=00FFFE00   usp=00001234\n"), std::string::npos);
 }
 
+TEST_F(DebuggerTest, BackspaceTakesTheLastCharacterBack) {
+  Session("t 3\x7f" "2\nq\n");
+  EXPECT_EQ(executed, 2);
+  executed = 0;
+  Session("\x08\x08t\nq\n");  // nothing to take back yet
+  EXPECT_EQ(executed, 1);
+}
+
 TEST_F(DebuggerTest, HelpListsEveryCommand) {
   const std::string out = Session("?\nq\n");
   EXPECT_NE(out.find("b [address]           Run continuously, break at PC=[address]\n"), std::string::npos);
