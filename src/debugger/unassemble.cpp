@@ -2,6 +2,7 @@
 // in hex (a column five words wide) and the instruction text.
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "debugger/unassemble_internal.h"
 
@@ -13,6 +14,13 @@ constexpr std::uint32_t kHexColumnBytes = 10;
 std::uint32_t FetchWord(const CpuDescriptor& cpu, std::uint32_t address) {
   // A descriptor without a fetch reads like unmapped memory.
   return cpu.fetch ? cpu.fetch(address) & 0xFFFF : 0xFFFF;
+}
+
+// Writes the low digits hex digits of value (upper case) and returns the end.
+char* AppendHex(char* out, std::uint32_t value, int digits) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  for (int i = digits - 1; i >= 0; --i) *out++ = kDigits[(value >> (4 * i)) & 15];
+  return out;
 }
 
 }  // namespace
@@ -51,17 +59,27 @@ void DbgUnassemble(int count) {
   CpuDescriptor& cpu = DisassemblyCpu();
   for (int line = 0; line < count; ++line) {
     const std::uint32_t start = cpu.unassembleAddress;
-    ConPrint("%08X: ", start);
     cpu.wordsTaken = 0;
     cpu.lineText[0] = '\0';
     cpu.opcode = static_cast<std::uint16_t>(NextWord());
     InstructionFormatters[cpu.opcode >> 6]();
+
+    // The line is put together first and written in one go.
+    char text[10 + kHexColumnBytes / 2 * 5 + sizeof cpu.lineText + 1];
+    char* end = AppendHex(text, start, 8);
+    *end++ = ':';
+    *end++ = ' ';
     // Counted by words taken rather than by address, so a listing that wraps
     // around the top of the address space still shows each word once.
-    for (std::uint32_t offset = 0; offset < cpu.wordsTaken; offset += 2) {
-      ConPrint("%04X ", FetchWord(cpu, start + offset));
+    for (std::uint32_t offset = 0; offset < cpu.wordsTaken && offset < kHexColumnBytes; offset += 2) {
+      end = AppendHex(end, FetchWord(cpu, start + offset), 4);
+      *end++ = ' ';
     }
-    for (std::uint32_t filled = cpu.wordsTaken; filled < kHexColumnBytes; filled += 2) ConPrint("     ");
-    ConPrint("%s\n", cpu.lineText);
+    for (std::uint32_t filled = cpu.wordsTaken; filled < kHexColumnBytes; filled += 2) {
+      std::memcpy(end, "     ", 5);
+      end += 5;
+    }
+    std::snprintf(end, sizeof text - static_cast<std::size_t>(end - text), "%s\n", cpu.lineText);
+    ConWrite(text);
   }
 }
