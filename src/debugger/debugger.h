@@ -52,5 +52,6 @@ void DbgRegisterCpu(int index, const CpuDescriptor& descriptor);
 int DebuggerMain(int index, void (*hardwareDump)());
 void DbgShowRegisters();
 void DbgDumpMemory();
-// Disassembles count instructions from the current CPU's unassemble address.
+// Lists count instructions from the current CPU's unassemble address and
+// leaves that address after the last one.
 void DbgUnassemble(int count);
