@@ -32,11 +32,11 @@ struct CpuDescriptor {
   std::uint32_t (*interrupt)(std::int32_t level, std::int32_t vector);
   void (*flushInterrupts)();
   M68kContext* context;                              // registered when not null
-  char operandText[20];
+  char operandText[24];                              // holds "*** UNKNOWN EA MODE ***"
   char lineText[80];
   std::uint32_t unassembleAddress;
   std::uint32_t dumpAddress;
-  std::uint32_t wordsTaken;
+  std::uint32_t wordsTaken;                          // bytes, 2 per word
   std::uint16_t opcode;
 };
 
@@ -52,5 +52,6 @@ void DbgRegisterCpu(int index, const CpuDescriptor& descriptor);
 int DebuggerMain(int index, void (*hardwareDump)());
 void DbgShowRegisters();
 void DbgDumpMemory();
-// Disassembles count instructions from the current CPU's unassemble address.
+// Lists count instructions from the current CPU's unassemble address and
+// leaves that address after the last one.
 void DbgUnassemble(int count);

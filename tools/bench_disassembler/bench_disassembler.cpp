@@ -1,0 +1,61 @@
+// Speed of the 68000 disassembler: lists every opcode word once per pass,
+// each followed by varied extension words, into a captured console.
+//
+//   bench_disassembler [passes]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "cpu/m68k/m68k.h"
+#include "debugger/debugger.h"
+#include "host/headless/headless.h"
+
+namespace {
+
+M68kContext context;
+
+// The opcode under test sits at even multiples of 16; the words after it vary.
+std::uint32_t Fetch(std::uint32_t address) {
+  if ((address & 15) == 0) return (address >> 4) & 0xFFFF;
+  return (address * 2654435761u) >> 16;
+}
+std::uint32_t Execute(std::uint32_t) { return 0; }
+std::uint32_t Interrupt(std::int32_t, std::int32_t) { return 0; }
+void Flush() {}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int passes = argc > 1 ? std::atoi(argv[1]) : 10;
+  CpuDescriptor descriptor = {};
+  descriptor.fetch = Fetch;
+  descriptor.execute = Execute;
+  descriptor.interrupt = Interrupt;
+  descriptor.flushInterrupts = Flush;
+  descriptor.context = &context;
+  DbgClearCpus();
+  DbgRegisterCpu(0, descriptor);
+  debugger.current = 0;
+
+  std::size_t characters = 0;
+  double seconds = 0;
+  for (int pass = 0; pass < passes; ++pass) {
+    // A fresh console per pass keeps the captured text from growing without end.
+    auto backend = std::make_unique<host::headless::HeadlessBackend>();
+    backend->CaptureConsoleOutput(true);
+    host::InstallBackend(backend.get());
+    const auto start = std::chrono::steady_clock::now();
+    for (std::uint32_t opcode = 0; opcode < 0x10000; ++opcode) {
+      debugger.cpus[0].unassembleAddress = opcode << 4;
+      DbgUnassemble(1);
+    }
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    characters += backend->ConsoleOutput().size();
+    host::InstallBackend(nullptr);
+  }
+  const double lines = 65536.0 * passes;
+  std::printf("%.0f lines, %zu characters in %.3f s: %.0f ns per line, %.2f M lines/s\n", lines, characters, seconds,
+              seconds * 1e9 / lines, lines / seconds / 1e6);
+  return 0;
+}
