@@ -142,6 +142,7 @@ TEST(M68kMemory, PeekWordUsesTheSupervisorProgramMap) {
   const std::uint32_t pc = m.ctx().pc, cycles = m.ctx().cycle_total;
   EXPECT_EQ(m68k_peek_word(m.cpu(), 0x1234), 0xBEEFu);
   EXPECT_EQ(m68k_peek_word(m.cpu(), 0xFF001234), 0xBEEFu);
+  EXPECT_EQ(m68k_peek_word(m.cpu(), 0x1235), 0xBEEFu);  // the word the odd address lies in
   EXPECT_EQ(m68k_peek_word(m.cpu(), 0x200000), 0xFFFFFFFFu);
   EXPECT_EQ(m.ctx().pc, pc);
   EXPECT_EQ(m.ctx().cycle_total, cycles);

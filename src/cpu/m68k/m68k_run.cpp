@@ -259,7 +259,9 @@ std::uint32_t m68k_set_context(M68k& c, const M68kContext* in) {
 std::uint32_t m68k_context_size(M68k&) { return sizeof(M68kContext); }
 
 std::uint32_t m68k_peek_word(M68k& c, std::uint32_t address) {
-  const std::uint32_t a = address & 0xFFFFFF;
+  // Instruction space is read in words: an odd address gives the word it
+  // lies in, so the last byte of a region never reads past its block.
+  const std::uint32_t a = address & 0xFFFFFE;
   const FetchRegion* r = find_fetch_region(c.ctx.super_fetch_map, a);
   if (r == nullptr) return 0xFFFFFFFFu;
   std::uint16_t w;
