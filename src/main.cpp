@@ -71,8 +71,8 @@ const char* const kUsage =
     "  --rate HZ      sound output rate: 8192, 11025 or 22050 (default 22050)\n"
     "  --scd-bios PATH\n"
     "                 the SegaCD BIOS image (default scd_us110.BIN in the current\n"
-    "                 directory); its first 128 KB replace those of every Genesis\n"
-    "                 image run, and a missing one named here is reported\n"
+    "                 directory); when found, its first 128 KB also replace those\n"
+    "                 of the Genesis image; a missing one named here is reported\n"
     "  --help         show this text\n";
 
 bool ParseCount(std::string_view text, long& value) {

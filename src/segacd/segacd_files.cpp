@@ -1,5 +1,7 @@
 // The unit's files: the BIOS image, read once per run, and the backup file,
 // read at set-up and written when the run ends.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -25,9 +27,10 @@ std::uint8_t VersionFor(std::uint8_t region) {
 }
 
 // Written beside the old file and renamed over it, so that a failed write
-// never leaves a broken file in place of a good one.
+// never leaves a broken file in place of a good one. The temporary name is
+// the process's own: two runs in one directory never write into each other's.
 bool WriteBackupFile(const std::uint8_t* memory) {
-  const std::string temporary = std::string(kScdBackupFileName) + ".part";
+  const std::string temporary = std::string(kScdBackupFileName) + "." + std::to_string(::getpid()) + ".part";
   std::FILE* out = host::OpenFile(temporary, "wb");
   if (!out) return false;
   const bool written = std::fwrite(memory, 1, kScdBackupRamSize, out) == kScdBackupRamSize;

@@ -3,6 +3,7 @@
 // inside Genesis runs. Sub-CPU programs come in small BIOS files written here.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -44,6 +45,11 @@ struct Bios {
   }
   Bios& Program(std::initializer_list<std::uint16_t> words) { return Words(kBiosStart, words); }
 };
+
+// The temporary file a store of this process writes before renaming it.
+std::string TemporaryBackupName() {
+  return std::string(kScdBackupFileName) + "." + std::to_string(::getpid()) + ".part";
+}
 
 std::vector<std::uint8_t> ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -145,7 +151,7 @@ TEST_F(SegaCdTest, SubCpuReachesItsMemoriesThroughItsMaps) {
   EXPECT_EQ(file[0], 0x12);
   EXPECT_EQ(file[1], 0x00);
   EXPECT_EQ(file[0x4000], 0x34);
-  EXPECT_FALSE(fs::exists(std::string(kScdBackupFileName) + ".part"));
+  EXPECT_FALSE(fs::exists(TemporaryBackupName()));
 }
 
 TEST_F(SegaCdTest, HandlersKeepWordsInHostOrder) {
@@ -287,7 +293,7 @@ TEST_F(SegaCdTest, BiosWithAnOddStartEndsTheProgram) {
 TEST_F(SegaCdTest, MissingBackupFileIsCreatedEmpty) {
   ScdSetUp();
   EXPECT_EQ(ReadAll(kScdBackupFileName), std::vector<std::uint8_t>(kScdBackupRamSize));
-  EXPECT_FALSE(fs::exists(std::string(kScdBackupFileName) + ".part"));
+  EXPECT_FALSE(fs::exists(TemporaryBackupName()));
 }
 
 TEST_F(SegaCdTest, ShortBackupFileIsReadAsFarAsItGoesAndStoredWhole) {
@@ -324,7 +330,7 @@ TEST_F(SegaCdTest, BackupThatCannotBeReadIsNeverWrittenOver) {
     ScdStoreBackup();
     EXPECT_EQ(fs::is_directory(kScdBackupFileName), directory);
     EXPECT_EQ(fs::is_symlink(kScdBackupFileName), !directory);
-    EXPECT_FALSE(fs::exists(std::string(kScdBackupFileName) + ".part"));
+    EXPECT_FALSE(fs::exists(TemporaryBackupName()));
   }
   EXPECT_NE(backend.ConsoleOutput().find("scd_backup.ram could not be read; it will not be written over"),
             std::string::npos);
@@ -336,11 +342,11 @@ TEST_F(SegaCdTest, FailedStoreKeepsTheOldBackup) {
   ScdSetUp();
   ScdWriteByte(0xFE0001, 0x12, nullptr);
   // The temporary file cannot be made: its name is taken by a directory.
-  fs::create_directory(std::string(kScdBackupFileName) + ".part");
+  fs::create_directory(TemporaryBackupName());
   ScdStoreBackup();
   EXPECT_EQ(ReadAll(kScdBackupFileName), old);
   EXPECT_NE(backend.ConsoleOutput().find("scd_backup.ram could not be written"), std::string::npos);
-  fs::remove(std::string(kScdBackupFileName) + ".part");
+  fs::remove(TemporaryBackupName());
   ScdStoreBackup();
   EXPECT_EQ(ReadAll(kScdBackupFileName)[0], 0x12);
 }
