@@ -12,6 +12,7 @@
 #include "genesis/genesis.h"
 #include "host/headless/headless.h"
 #include "host/sdl/sdl_backend.h"
+#include "segacd/segacd.h"
 #include "shell/shell.h"
 #include "sound/sound.h"
 
@@ -32,6 +33,7 @@ struct CommandLine {
   std::vector<host::headless::KeyRange> keys;
   std::string wavPath;      // the sound played is written here at the end
   std::optional<int> rate;  // sound output rate
+  std::optional<std::string> scdBiosPath;  // the SegaCD BIOS image
   bool unpaced = false;     // desktop: run as fast as the host goes
   bool help = false;
 
@@ -67,6 +69,10 @@ const char* const kUsage =
     "  --wav FILE     write the sound played to FILE (16-bit stereo WAV) at the end\n"
     "                 (implies --headless)\n"
     "  --rate HZ      sound output rate: 8192, 11025 or 22050 (default 22050)\n"
+    "  --scd-bios PATH\n"
+    "                 the SegaCD BIOS image (default scd_us110.BIN in the current\n"
+    "                 directory); when found, its first 128 KB also replace those\n"
+    "                 of the Genesis image; a missing one named here is reported\n"
     "  --help         show this text\n";
 
 bool ParseCount(std::string_view text, long& value) {
@@ -142,6 +148,14 @@ bool Parse(int argc, char** argv, CommandLine& line) {
         return false;
       }
       line.rate = static_cast<int>(rate);
+    } else if (arg == "--scd-bios") {
+      const char* text = value("--scd-bios");
+      if (!text) return false;
+      if (!*text) {
+        std::fprintf(stderr, "quillon: --scd-bios needs a file name\n");
+        return false;
+      }
+      line.scdBiosPath = text;
     } else if (arg.size() > 1 && arg[0] == '-') {
       std::fprintf(stderr, "quillon: unknown option '%s' (see --help)\n", argv[i]);
       return false;
@@ -192,6 +206,8 @@ void ConfigureShell(const CommandLine& line, bool batch) {
   genesis.enterDebugger = line.debugger;
   genesis.saveAtFrame = line.saveStateAt;
   genesis.loadStateFirst = line.loadState;
+  segaCd.biosPath = line.scdBiosPath.value_or(kScdDefaultBiosPath);
+  segaCd.biosPathNamed = line.scdBiosPath.has_value();
   if (line.rate) {
     // The main window re-applies the menu's rate when it is created, so both
     // are set before the shell starts.

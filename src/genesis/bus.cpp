@@ -5,6 +5,7 @@
 #include "cpu/m68k/m68k.h"
 #include "cpu/z80/z80.h"
 #include "genesis/genesis.h"
+#include "segacd/segacd.h"
 
 namespace {
 
@@ -96,6 +97,7 @@ void IoWriteWord(std::uint32_t address, std::uint16_t word) {
     case 0xA12000:
       if (!(word & 0x0100)) m68k_reset(m68kSub);
       genesis.subCpuHold = (word >> 9) & 1;
+      if (word & 1) ScdRaiseInterrupt(2);
       break;
     default: break;
   }

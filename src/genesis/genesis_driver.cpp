@@ -5,6 +5,7 @@
 #include "cpu/z80/z80.h"
 #include "debugger/debugger.h"
 #include "genesis/genesis.h"
+#include "segacd/segacd.h"
 #include "sound/sound.h"
 #include "vdp/vdp.h"
 #include "video/video.h"
@@ -93,9 +94,13 @@ void RaiseMainInterrupt(int kind) {
 }
 
 void GenesisDriver::Run() {
+  genesis.segaCdSwitch = 1;
+  m68k_init(m68kSub);
   m68k_init(m68kMain);
   GenesisSetUpZ80();
   GenesisSetUpM68k();
+  // After the main CPU's reset: the BIOS then takes the image's first 128 KB.
+  ScdSetUp();
   VdpInstallHooks({ReadBusWord, RaiseMainInterrupt});
   VdpReset();
   genesis.pictureOrigin = vdp.frameBuffer + kOriginRows;
@@ -133,6 +138,7 @@ void GenesisDriver::Run() {
       VdpClearLineFlag();
       RunMain(448);
       RunZ80(468);
+      if (genesis.segaCdSwitch) ScdRunLine();
       if (draw && !shell.simple) VdpRenderLine(line);
     }
     VdpVBlankStart();
@@ -141,6 +147,7 @@ void GenesisDriver::Run() {
       VdpSetLine(line);
       RunMain(488);
       RunZ80(468);
+      if (genesis.segaCdSwitch) ScdRunLine();
     }
     GenesisSoundRender();
     if (draw) {
@@ -182,4 +189,5 @@ void GenesisDriver::Run() {
     host::FrameCompleted();
   }
   genesis.pictureOrigin -= kOriginRows;
+  if (genesis.segaCdSwitch) ScdStoreBackup();
 }

@@ -1,0 +1,3 @@
+#include "segacd/segacd.h"
+
+ScdGlobals segaCd;

@@ -1,0 +1,512 @@
+// The SegaCD unit: the sub-CPU's maps and byte order, the BIOS image, the
+// backup file, the main CPU's control register, interrupts, and the unit
+// inside Genesis runs. Sub-CPU programs come in small BIOS files written here.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <sstream>
+
+#include "cpu/m68k/m68k.h"
+#include "debugger/debugger.h"
+#include "genesis/genesis.h"
+#include "segacd/segacd.h"
+#include "support/headless_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint32_t kBiosStart = 0x200;   // where the test BIOS programs start
+constexpr std::uint32_t kBiosStack = 0x70000;
+
+// A BIOS image in file (68000) order: reset vectors, a program at 0x200.
+struct Bios {
+  std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(kScdBiosSize);
+
+  Bios() {
+    Long(0, kBiosStack);
+    Long(4, kBiosStart);
+  }
+  Bios& Long(std::uint32_t at, std::uint32_t value) {
+    return Words(at, {static_cast<std::uint16_t>(value >> 16), static_cast<std::uint16_t>(value)});
+  }
+  Bios& Words(std::uint32_t at, std::initializer_list<std::uint16_t> words) {
+    for (std::uint16_t word : words) {
+      bytes[at++] = static_cast<std::uint8_t>(word >> 8);
+      bytes[at++] = static_cast<std::uint8_t>(word);
+    }
+    return *this;
+  }
+  Bios& Program(std::initializer_list<std::uint16_t> words) { return Words(kBiosStart, words); }
+};
+
+// The temporary file a store of this process writes before renaming it.
+std::string TemporaryBackupName() {
+  return std::string(kScdBackupFileName) + "." + std::to_string(::getpid()) + ".part";
+}
+
+std::vector<std::uint8_t> ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class SegaCdTest : public HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    static const bool tableBuilt = (m68k_init(m68kSub), true);
+    (void)tableBuilt;
+    segaCd.biosPath = kScdDefaultBiosPath;
+    segaCd.biosPathNamed = false;
+    genesis.subCpuHold = 0;
+    genesis.versionByte = 0x80;
+    // A recognisable cartridge image, to see what the BIOS replaces.
+    for (std::uint32_t i = 0; i < 0x40000; ++i) genesis.imageBuffer[i] = static_cast<std::uint8_t>(i % 251);
+  }
+
+  void TearDown() override {
+    segaCd.biosPath = kScdDefaultBiosPath;
+    segaCd.biosPathNamed = false;
+    genesis.subCpuHold = 0;
+    HeadlessTest::TearDown();
+  }
+
+  // Writes the BIOS file and names it, then sets the unit up.
+  void SetUpWith(const Bios& bios) {
+    WriteFile("bios.bin", bios.bytes);
+    segaCd.biosPath = "bios.bin";
+    segaCd.biosPathNamed = true;
+    ScdSetUp();
+  }
+
+  static M68kContext& Sub() { return *m68k_live_context(m68kSub); }
+
+  static void RunLines(int lines) {
+    for (int i = 0; i < lines; ++i) ScdRunLine();
+  }
+
+  static std::uint16_t HostWord(const std::uint8_t* at) { return static_cast<std::uint16_t>(at[0] | at[1] << 8); }
+};
+
+// ---------------------------------------------------------------- memory
+
+TEST_F(SegaCdTest, SubCpuReachesItsMemoriesThroughItsMaps) {
+  // The backup file seeds the word at 0xFE4000 with 0x1234 (low byte first).
+  std::vector<std::uint8_t> backup(kScdBackupRamSize);
+  backup[0x4000] = 0x34;
+  backup[0x4001] = 0x12;
+  WriteFile(kScdBackupFileName, backup);
+  SetUpWith(Bios().Program({
+      0x13FC, 0x0012, 0x00FE, 0x0001,          // move.b #$12,$FE0001
+      0x3039, 0x00FE, 0x0000,                  // move.w $FE0000,d0
+      0x33FC, 0xABCD, 0x00FE, 0x4000,          // move.w #$ABCD,$FE4000 (no writes there)
+      0x3239, 0x00FE, 0x4000,                  // move.w $FE4000,d1
+      0x3439, 0x00FD, 0x0000,                  // move.w $FD0000,d2 (nothing there)
+      0x13FC, 0x005A, 0x00FF, 0x8005,          // move.b #$5A,$FF8005
+      0x1639, 0x00FF, 0x8005,                  // move.b $FF8005,d3
+      0x33FC, 0x4321, 0x00FF, 0x4000,          // move.w #$4321,$FF4000 (no writes there)
+      0x3839, 0x00FF, 0x4000,                  // move.w $FF4000,d4
+      0x33FC, 0x7777, 0x00FF, 0x3FFE,          // move.w #$7777,$FF3FFE
+      0x23FC, 0x1122, 0x3344, 0x000B, 0xFFFC,  // move.l #$11223344,$0BFFFC (top of word memory)
+      0x2A39, 0x000B, 0xFFFC,                  // move.l $0BFFFC,d5
+      0x60FE,                                  // bra.s *
+  }));
+  ASSERT_TRUE(segaCd.ready);
+  RunLines(4);
+
+  const M68kContext& sub = Sub();
+  EXPECT_EQ(sub.data_regs[0] & 0xFFFF, 0x0012u);
+  EXPECT_EQ(sub.data_regs[1] & 0xFFFF, 0x1234u);
+  EXPECT_EQ(sub.data_regs[2] & 0xFFFF, 0xFFFFu);
+  EXPECT_EQ(sub.data_regs[3] & 0xFF, 0x5Au);
+  EXPECT_EQ(sub.data_regs[4] & 0xFFFF, 0x0000u);
+  EXPECT_EQ(sub.data_regs[5], 0x11223344u);
+
+  EXPECT_EQ(HostWord(&segaCd.backupRam[0]), 0x0012);
+  EXPECT_EQ(HostWord(&segaCd.backupRam[0x4000]), 0x1234);
+  EXPECT_EQ(segaCd.gateRegs[0x004], 0x5A);
+  EXPECT_EQ(HostWord(&segaCd.pcmRam[0x3FFE]), 0x7777);
+  EXPECT_EQ(HostWord(&segaCd.pcmRam[0x4000]), 0x0000);
+  EXPECT_EQ(HostWord(&segaCd.prgRam[0xBFFFC]), 0x1122);
+  EXPECT_EQ(HostWord(&segaCd.prgRam[0xBFFFE]), 0x3344);
+
+  // Traced: byte reads, byte writes and word writes that reach a handler.
+  const std::string trace = backend.ConsoleOutput();
+  EXPECT_NE(trace.find("SegaCD: WriteByte: 00fe0001 124\n"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("SegaCD: ReadByte: 00ff8005\n"), std::string::npos);
+  EXPECT_NE(trace.find("SegaCD: WriteWord: 000bfffc 11224\n"), std::string::npos);
+  EXPECT_EQ(trace.find("00fe4000 "), std::string::npos) << "dropped before any handler";
+  EXPECT_EQ(trace.find("ReadWord"), std::string::npos);
+
+  // The backup file holds the memory in host order: the byte at 0xFE0001 is file byte 0.
+  ScdStoreBackup();
+  const std::vector<std::uint8_t> file = ReadAll(kScdBackupFileName);
+  ASSERT_EQ(file.size(), kScdBackupRamSize);
+  EXPECT_EQ(file[0], 0x12);
+  EXPECT_EQ(file[1], 0x00);
+  EXPECT_EQ(file[0x4000], 0x34);
+  EXPECT_FALSE(fs::exists(TemporaryBackupName()));
+}
+
+TEST_F(SegaCdTest, HandlersKeepWordsInHostOrder) {
+  ScdSetUp();
+  struct Area {
+    std::uint32_t address;
+    std::uint8_t* buffer;
+    std::uint32_t offset;
+  };
+  const Area areas[] = {
+      {0x000100, segaCd.prgRam.get(), 0x000100}, {0x0BFFFE, segaCd.prgRam.get(), 0x0BFFFE},
+      {0xFE2222, segaCd.backupRam.get(), 0x2222}, {0xFEFFFE, segaCd.backupRam.get(), 0xFFFE},
+      {0xFF7FFE, segaCd.pcmRam.get(), 0x7FFE},   {0xFF81FE, segaCd.gateRegs, 0x1FE},
+  };
+  for (const Area& a : areas) {
+    SCOPED_TRACE(a.address);
+    ScdWriteWord(a.address, 0xBEEF, nullptr);
+    EXPECT_EQ(a.buffer[a.offset], 0xEF);
+    EXPECT_EQ(a.buffer[a.offset + 1], 0xBE);
+    EXPECT_EQ(ScdReadByte(a.address, nullptr), 0xBEu);
+    EXPECT_EQ(ScdReadByte(a.address + 1, nullptr), 0xEFu);
+    ScdWriteByte(a.address + 1, 0x12, nullptr);
+    EXPECT_EQ(ScdReadWord(a.address, nullptr), 0xBE12u);
+  }
+  // Nothing answers elsewhere, and the backup window ends where its buffer does.
+  for (std::uint32_t address : {0x0C0000u, 0xFD0000u, 0xFF8200u}) {
+    SCOPED_TRACE(address);
+    EXPECT_EQ(ScdReadByte(address, nullptr), 0xFFu);
+    EXPECT_EQ(ScdReadWord(address, nullptr), 0xFFFFu);
+    ScdWriteWord(address, 0, nullptr);
+  }
+  // A unit without memory (an allocation failed) answers like open bus.
+  segaCd.prgRam.reset();
+  EXPECT_EQ(ScdReadWord(0x000100, nullptr), 0xFFFFu);
+  ScdWriteByte(0x000100, 0, nullptr);
+}
+
+// ------------------------------------------------------------------ BIOS
+
+TEST_F(SegaCdTest, BiosFillsProgramMemoryAndTheCartridgesFirst128K) {
+  Bios bios;
+  for (std::uint32_t i = 0x400; i < kScdBiosSize; ++i) bios.bytes[i] = static_cast<std::uint8_t>(i * 7);
+  bios.Program({0x4E71, 0x60FC});  // nop; bra.s to the nop
+  SetUpWith(bios);
+
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(Sub().pc, kBiosStart);
+  EXPECT_EQ(Sub().addr_regs[7], kBiosStack);
+  std::uint32_t differing = 0;
+  for (std::uint32_t a = 0; a < kScdBiosSize; ++a) {
+    differing += ReadBusByte(a) != bios.bytes[a];
+    differing += ScdReadByte(a, nullptr) != bios.bytes[a];
+  }
+  EXPECT_EQ(differing, 0u);
+  EXPECT_EQ(ReadBusByte(kScdBiosSize), genesis.imageBuffer[kScdBiosSize ^ 1]) << "the rest is left alone";
+  EXPECT_EQ(genesis.imageBuffer[kScdBiosSize], kScdBiosSize % 251);
+
+  // The debugger knows the sub-CPU as CPU 1 and reaches it.
+  const CpuDescriptor& cpu = debugger.cpus[1];
+  EXPECT_STREQ(cpu.name, "SegaCD 68k");
+  EXPECT_EQ(cpu.context, &Sub());
+  EXPECT_EQ(cpu.fetch(kBiosStart), 0x4E71u);
+  cpu.execute(1);
+  EXPECT_EQ(Sub().pc, kBiosStart + 2);
+}
+
+TEST_F(SegaCdTest, VersionByteFollowsTheLastRegionLetterLookedAt) {
+  struct Case {
+    const char* header;  // BIOS bytes 0x1F0-0x1F3
+    std::uint8_t version;
+  };
+  const Case cases[] = {
+      {"JEUE", 0xE0}, {"EUEJ", 0x20}, {"JEJU", 0xA1}, {"EJE ", 0xA1}, {"    ", 0xA1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.header);
+    Bios bios;
+    std::copy(c.header, c.header + 4, bios.bytes.begin() + 0x1F0);
+    genesis.versionByte = 0x80;
+    SetUpWith(bios);
+    EXPECT_EQ(genesis.versionByte, c.version);
+  }
+}
+
+TEST_F(SegaCdTest, ShortBiosIsTakenAsFarAsItGoes) {
+  Bios bios;
+  bios.Program({0x60FE});
+  bios.bytes.resize(0x300);
+  SetUpWith(bios);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(Sub().pc, kBiosStart);
+  EXPECT_EQ(ReadBusByte(0x200), 0x60);
+  EXPECT_EQ(ScdReadWord(0x300, nullptr), 0u);
+  EXPECT_EQ(ReadBusWord(0x300), 0u) << "the whole 128 KB are copied";
+  EXPECT_EQ(genesis.versionByte, 0xA1);
+}
+
+TEST_F(SegaCdTest, MissingBiosLeavesTheCartridgeAndStartsFromZeroedMemory) {
+  struct Case {
+    bool named;
+    std::size_t boxes;
+  };
+  for (const Case c : {Case{true, 1}, Case{false, 0}}) {
+    SCOPED_TRACE(c.named);
+    backend.ClearMessageBoxes();
+    segaCd.biosPath = "no-such-bios.bin";
+    segaCd.biosPathNamed = c.named;
+    ScdSetUp();
+    ASSERT_TRUE(segaCd.ready);
+    ASSERT_EQ(Messages().size(), c.boxes);
+    if (c.boxes) {
+      EXPECT_EQ(Messages()[0], "Error loading SegaCD Bios Image");
+      EXPECT_EQ(backend.MessageBoxes()[0].caption, std::string(kProgramCaption));
+    }
+    EXPECT_EQ(Sub().pc, 0u);
+    EXPECT_EQ(Sub().addr_regs[7], 0u);
+    EXPECT_EQ(genesis.imageBuffer[0x1234], 0x1234 % 251);
+    EXPECT_EQ(genesis.versionByte, 0x80);
+    // The sub-CPU executes what the memory holds (ori.b #0,d0 for zeros).
+    RunLines(1);
+    EXPECT_GT(Sub().pc, 0x100u);
+  }
+  EXPECT_NE(backend.ConsoleOutput().find("SegaCD: Error loading SegaCD Bios Image (no-such-bios.bin)\n"),
+            std::string::npos);
+}
+
+TEST_F(SegaCdTest, BiosWithAnOddStartEndsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  backend.batch = true;  // message boxes go to stderr as well
+  Bios bios;
+  bios.Long(4, 0x201);
+  WriteFile("bios.bin", bios.bytes);
+  segaCd.biosPath = "bios.bin";
+  EXPECT_EXIT(ScdSetUp(), ::testing::ExitedWithCode(1), "68000 core failed to initialize \\(SCD\\)");
+}
+
+// ----------------------------------------------------------- backup file
+
+TEST_F(SegaCdTest, MissingBackupFileIsCreatedEmpty) {
+  ScdSetUp();
+  EXPECT_EQ(ReadAll(kScdBackupFileName), std::vector<std::uint8_t>(kScdBackupRamSize));
+  EXPECT_FALSE(fs::exists(TemporaryBackupName()));
+}
+
+TEST_F(SegaCdTest, ShortBackupFileIsReadAsFarAsItGoesAndStoredWhole) {
+  WriteFile(kScdBackupFileName, {0x11, 0x22, 0x33});
+  ScdSetUp();
+  EXPECT_EQ(ScdReadWord(0xFE0000, nullptr), 0x2211u);
+  EXPECT_EQ(ScdReadWord(0xFE0002, nullptr), 0x0033u);
+  EXPECT_EQ(ScdReadWord(0xFE0004, nullptr), 0u);
+  ScdWriteByte(0xFEFFFE, 0x44, nullptr);
+  ScdStoreBackup();
+  const std::vector<std::uint8_t> file = ReadAll(kScdBackupFileName);
+  ASSERT_EQ(file.size(), kScdBackupRamSize);
+  EXPECT_EQ(file[0], 0x11);
+  EXPECT_EQ(file[2], 0x33);
+  EXPECT_EQ(file[0xFFFF], 0x44);
+}
+
+TEST_F(SegaCdTest, BackupThatCannotBeReadIsNeverWrittenOver) {
+  // Something holds the name that the unit cannot read: it runs with an empty
+  // memory and leaves that thing alone at the end.
+  for (const bool directory : {true, false}) {
+    SCOPED_TRACE(directory ? "directory" : "link to nowhere");
+    fs::remove_all(kScdBackupFileName);
+    if (directory) {
+      fs::create_directory(kScdBackupFileName);
+      std::ofstream(std::string(kScdBackupFileName) + "/keep") << "x";
+    } else {
+      fs::create_symlink("unmounted/scd_backup.ram", kScdBackupFileName);
+    }
+    ScdSetUp();
+    EXPECT_TRUE(segaCd.ready);
+    EXPECT_EQ(ScdReadWord(0xFE0000, nullptr), 0u);
+    ScdWriteByte(0xFE0001, 0x12, nullptr);
+    ScdStoreBackup();
+    EXPECT_EQ(fs::is_directory(kScdBackupFileName), directory);
+    EXPECT_EQ(fs::is_symlink(kScdBackupFileName), !directory);
+    EXPECT_FALSE(fs::exists(TemporaryBackupName()));
+  }
+  EXPECT_NE(backend.ConsoleOutput().find("scd_backup.ram could not be read; it will not be written over"),
+            std::string::npos);
+}
+
+TEST_F(SegaCdTest, FailedStoreKeepsTheOldBackup) {
+  std::vector<std::uint8_t> old(kScdBackupRamSize, 0x5A);
+  WriteFile(kScdBackupFileName, old);
+  ScdSetUp();
+  ScdWriteByte(0xFE0001, 0x12, nullptr);
+  // The temporary file cannot be made: its name is taken by a directory.
+  fs::create_directory(TemporaryBackupName());
+  ScdStoreBackup();
+  EXPECT_EQ(ReadAll(kScdBackupFileName), old);
+  EXPECT_NE(backend.ConsoleOutput().find("scd_backup.ram could not be written"), std::string::npos);
+  fs::remove(TemporaryBackupName());
+  ScdStoreBackup();
+  EXPECT_EQ(ReadAll(kScdBackupFileName)[0], 0x12);
+}
+
+// ------------------------------------------- control register and interrupts
+
+TEST_F(SegaCdTest, ControlRegisterResetsHoldsAndInterruptsTheSubCpu) {
+  struct Case {
+    bool word;
+    std::uint16_t value;
+    bool reset, held, interrupt;
+  };
+  const Case cases[] = {
+      {false, 0x02, true, true, false},    {false, 0x03, false, true, false},
+      {false, 0x00, true, false, false},   {false, 0x01, false, false, false},
+      {true, 0x0101, false, false, true},  {true, 0x0200, true, true, false},
+      {true, 0x0300, false, true, false},  {true, 0x0001, true, false, true},
+      {true, 0x0100, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.word ? "word " : "byte ") << std::hex << c.value);
+    genesis.subCpuHold = 0;
+    SetUpWith(Bios().Program({0x5287, 0x60FC}));  // addq.l #1,d7; bra.s back
+    RunLines(1);
+    const std::uint32_t counted = Sub().data_regs[7];
+    ASSERT_GT(counted, 0u);
+    if (c.word) {
+      IoWriteWord(0xA12000, c.value);
+    } else {
+      IoWriteByte(0xA12000, static_cast<std::uint8_t>(c.value));
+    }
+    EXPECT_EQ(genesis.subCpuHold, c.held ? 1 : 0);
+    EXPECT_EQ(Sub().data_regs[7], c.reset ? 0u : counted);
+    if (c.reset) {
+      EXPECT_EQ(Sub().pc, kBiosStart);
+    }
+    EXPECT_EQ((Sub().interrupt_requests[0] >> 2) & 1, c.interrupt ? 1 : 0);
+    const std::uint32_t before = Sub().data_regs[7];
+    RunLines(2);
+    if (c.held) {
+      EXPECT_EQ(Sub().data_regs[7], before) << "no instruction runs while held";
+    } else {
+      EXPECT_GT(Sub().data_regs[7], before);
+    }
+  }
+  EXPECT_EQ(IoReadByte(0xA12000), 0u);
+  EXPECT_EQ(IoReadWord(0xA12000), 0u);
+}
+
+TEST_F(SegaCdTest, InterruptCausesRaiseLevelsSixFourAndTwo) {
+  ScdSetUp();
+  struct Case {
+    int cause;
+    int level;  // 0: nothing
+  };
+  for (const Case c : {Case{0, 6}, Case{1, 4}, Case{2, 2}, Case{3, 0}, Case{-1, 0}}) {
+    SCOPED_TRACE(c.cause);
+    Sub().interrupt_requests[0] = 0;
+    ScdRaiseInterrupt(c.cause);
+    EXPECT_EQ(Sub().interrupt_requests[0], c.level ? 1u << c.level : 0u);
+    if (c.level) {
+      EXPECT_EQ(Sub().interrupt_requests[c.level], 24 + c.level);
+    }
+  }
+}
+
+TEST_F(SegaCdTest, MainCpuInterruptReachesTheRunningSubCpu) {
+  Bios bios;
+  bios.Program({0x46FC, 0x2000, 0x60FE});  // move #$2000,sr; bra.s *
+  bios.Long(26 * 4, 0x300);                // level 2 autovector
+  bios.Words(0x300, {0x7C2A, 0x60FE});     // moveq #42,d6; bra.s *
+  SetUpWith(bios);
+  RunLines(1);
+  EXPECT_EQ(Sub().data_regs[6], 0u);
+  IoWriteWord(0xA12000, 0x0101);
+  RunLines(1);
+  EXPECT_EQ(Sub().data_regs[6], 42u);
+}
+
+// ----------------------------------------------------- inside Genesis runs
+
+class SegaCdRunTest : public SegaCdTest {
+ protected:
+  void SetUp() override {
+    SegaCdTest::SetUp();
+    OpenMainWindow();
+  }
+
+  // A cartridge whose main program sits above the BIOS's 128 KB.
+  void RunCartridge(std::initializer_list<std::uint16_t> mainProgram, long frames) {
+    Bios cartridge;
+    cartridge.bytes.resize(0x30000);
+    cartridge.Long(0, 0xFFFE00).Long(4, 0x20000).Words(0x20000, mainProgram);
+    WriteFile("game.bin", cartridge.bytes);
+    backend.frameLimit = frames;
+    backend.AnswerDialog("game.bin");
+    OpenRomFile(shell.mainWindow);
+  }
+
+  // Counts its loops in the first backup word: addq.w #1,$FE0000; bra.s back.
+  void WriteCountingBios() {
+    WriteFile("bios.bin", Bios().Program({0x5279, 0x00FE, 0x0000, 0x60F8}).bytes);
+    segaCd.biosPath = "bios.bin";
+    segaCd.biosPathNamed = true;
+  }
+
+  std::uint16_t StoredCount() {
+    const std::vector<std::uint8_t> file = ReadAll(kScdBackupFileName);
+    return file.size() == kScdBackupRamSize ? HostWord(file.data()) : 0xFFFF;
+  }
+};
+
+TEST_F(SegaCdRunTest, SubCpuRuns868CyclesOnEveryLineAndItsBackupIsStored) {
+  WriteCountingBios();
+  RunCartridge({0x60FE}, 1);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(genesis.segaCdSwitch, 1);
+  // 262 lines of 868 cycles, each overrun by less than one 20-cycle
+  // instruction, at 30 cycles a loop.
+  EXPECT_GE(StoredCount(), 262 * 868 / 30);
+  EXPECT_LE(StoredCount(), 262 * (868 + 20) / 30);
+}
+
+TEST_F(SegaCdRunTest, SubCpuHeldByTheMainCpuDoesNotRun) {
+  WriteCountingBios();
+  RunCartridge({0x13FC, 0x0002, 0x00A1, 0x2000, 0x60FE}, 2);  // move.b #2,$A12000; bra.s *
+  EXPECT_EQ(genesis.subCpuHold, 1);
+  EXPECT_EQ(StoredCount(), 0);
+}
+
+TEST_F(SegaCdRunTest, WithoutBiosTheGameRunsAndAnEmptyBackupIsKept) {
+  RunCartridge({0x60FE}, 3);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(backend.FramesCompleted(), 3);
+  EXPECT_EQ(ReadAll(kScdBackupFileName), std::vector<std::uint8_t>(kScdBackupRamSize));
+  EXPECT_EQ(m68k_live_context(m68kMain)->pc, 0x20000u);
+}
+
+// The option of the command line, through the whole program.
+TEST_F(SegaCdTest, NamedBiosThatIsMissingIsReportedInBatchRuns) {
+  Bios cartridge;
+  cartridge.bytes.resize(0x30000);
+  cartridge.Long(0, 0xFFFE00).Long(4, 0x20000).Words(0x20000, {0x60FE});
+  WriteFile("game.bin", cartridge.bytes);
+  auto run = [](const std::string& arguments, std::string& err) {
+    const std::string command =
+        std::string(QUILLON_BINARY_DIR) + "/quillon " + arguments + " </dev/null >out.txt 2>err.txt";
+    const int raw = std::system(command.c_str());
+    std::stringstream text;
+    text << std::ifstream("err.txt").rdbuf();
+    err = text.str();
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  };
+  std::string err;
+  EXPECT_EQ(run("--headless --frames 2 --scd-bios none.bin game.bin", err), 0);
+  EXPECT_EQ(err, "Quillon .51a: Error loading SegaCD Bios Image\n");
+  EXPECT_EQ(run("--headless --frames 2 game.bin", err), 0);
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(run("--headless --scd-bios", err), 2);
+  EXPECT_EQ(run("--headless --scd-bios '' game.bin", err), 2);
+}
+
+}  // namespace
