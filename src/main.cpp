@@ -70,9 +70,9 @@ const char* const kUsage =
     "                 (implies --headless)\n"
     "  --rate HZ      sound output rate: 8192, 11025 or 22050 (default 22050)\n"
     "  --scd-bios PATH\n"
-    "                 the SegaCD BIOS image (default scd_us110.BIN in the current\n"
-    "                 directory); when found, its first 128 KB also replace those\n"
-    "                 of the Genesis image; a missing one named here is reported\n"
+    "                 the SegaCD BIOS image (e.g. scd_us110.BIN); without it the\n"
+    "                 SegaCD unit runs with no BIOS. Its first 128 KB replace\n"
+    "                 those of the Genesis image; a missing one is reported\n"
     "  --help         show this text\n";
 
 bool ParseCount(std::string_view text, long& value) {
@@ -206,7 +206,7 @@ void ConfigureShell(const CommandLine& line, bool batch) {
   genesis.enterDebugger = line.debugger;
   genesis.saveAtFrame = line.saveStateAt;
   genesis.loadStateFirst = line.loadState;
-  segaCd.biosPath = line.scdBiosPath.value_or(kScdDefaultBiosPath);
+  segaCd.biosPath = line.scdBiosPath.value_or("");
   segaCd.biosPathNamed = line.scdBiosPath.has_value();
   if (line.rate) {
     // The main window re-applies the menu's rate when it is created, so both

@@ -23,8 +23,6 @@ constexpr std::uint32_t kScdGateRegsSize = 0x200;    // storage behind 0xFF8000-
 constexpr std::uint32_t kScdBiosSize = 0x20000;      // the part of the BIOS image that is read
 constexpr std::uint32_t kScdLineCycles = 868;        // the sub-CPU's budget per scanline
 
-// Where the BIOS image is looked for when nobody names one.
-inline constexpr const char* kScdDefaultBiosPath = "scd_us110.BIN";
 // The backup file, in the current directory.
 inline constexpr const char* kScdBackupFileName = "scd_backup.ram";
 
@@ -37,11 +35,10 @@ struct ScdGlobals {
   // Static storage, zero at program start and kept between runs.
   alignas(2) std::uint8_t gateRegs[kScdGateRegsSize] = {};
 
-  // The BIOS image's location (a setting of the command line). A missing
-  // image is reported in a message box at every run when the user named the
-  // location, and only on the debugger console when it is the default one,
-  // so that Genesis games start without a question for users who have no BIOS.
-  std::string biosPath = kScdDefaultBiosPath;
+  // The BIOS image's location (a setting of the command line). Without one
+  // the unit runs with no BIOS; a named image that is missing is reported in
+  // a message box at every run.
+  std::string biosPath;
   bool biosPathNamed = false;
 
   // True once ScdSetUp has completed; a half set-up unit never runs.

@@ -54,13 +54,17 @@ bool BackupNameTaken() {
 void ScdLoadBios() {
   std::uint8_t* bios = segaCd.prgRam.get();
   if (!bios) return;
+  // A BIOS replaces the start of every Genesis cartridge, so one is used only
+  // when the user names it: a file that happens to lie in the current
+  // directory never breaks cartridge games.
+  if (!segaCd.biosPathNamed) {
+    ConPrintf("SegaCD: no BIOS image named (--scd-bios PATH); the sub-CPU runs without one\n");
+    return;
+  }
   std::FILE* file = host::OpenFile(segaCd.biosPath, "rb");
   if (!file) {
-    if (segaCd.biosPathNamed) {
-      ShowProgramMessage(kBiosMissing);
-    } else {
-      ConPrintf("SegaCD: %s (%s)\n", kBiosMissing, segaCd.biosPath.c_str());
-    }
+    ShowProgramMessage(kBiosMissing);
+    ConPrintf("SegaCD: %s (%s)\n", kBiosMissing, segaCd.biosPath.c_str());
     return;
   }
   // A short image is taken as far as it goes; the rest keeps what it held.

@@ -62,7 +62,7 @@ class SegaCdTest : public HeadlessTest {
     HeadlessTest::SetUp();
     static const bool tableBuilt = (m68k_init(m68kSub), true);
     (void)tableBuilt;
-    segaCd.biosPath = kScdDefaultBiosPath;
+    segaCd.biosPath.clear();
     segaCd.biosPathNamed = false;
     genesis.subCpuHold = 0;
     genesis.versionByte = 0x80;
@@ -71,7 +71,7 @@ class SegaCdTest : public HeadlessTest {
   }
 
   void TearDown() override {
-    segaCd.biosPath = kScdDefaultBiosPath;
+    segaCd.biosPath.clear();
     segaCd.biosPathNamed = false;
     genesis.subCpuHold = 0;
     HeadlessTest::TearDown();
@@ -276,6 +276,7 @@ TEST_F(SegaCdTest, MissingBiosLeavesTheCartridgeAndStartsFromZeroedMemory) {
   }
   EXPECT_NE(backend.ConsoleOutput().find("SegaCD: Error loading SegaCD Bios Image (no-such-bios.bin)\n"),
             std::string::npos);
+  EXPECT_NE(backend.ConsoleOutput().find("SegaCD: no BIOS image named"), std::string::npos);
 }
 
 TEST_F(SegaCdTest, BiosWithAnOddStartEndsTheProgram) {
@@ -285,6 +286,7 @@ TEST_F(SegaCdTest, BiosWithAnOddStartEndsTheProgram) {
   bios.Long(4, 0x201);
   WriteFile("bios.bin", bios.bytes);
   segaCd.biosPath = "bios.bin";
+  segaCd.biosPathNamed = true;
   EXPECT_EXIT(ScdSetUp(), ::testing::ExitedWithCode(1), "68000 core failed to initialize \\(SCD\\)");
 }
 
