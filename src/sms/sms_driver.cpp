@@ -20,14 +20,12 @@ namespace {
 constexpr std::uint32_t kLargestImage = 64u * 1024 * 1024;
 
 // One frame of PSG sound, handed to the stream as both sides.
-constexpr int kSoundBufferSamples = 1024;
-std::int16_t soundFrame[kSoundBufferSamples];
-
 void OutputSound() {
-  const int samples = std::clamp(soundSettings.samplesPerFrame, 0, kSoundBufferSamples);
-  std::memset(soundFrame, 0, sizeof soundFrame);
-  PsgUpdate(0, soundFrame, samples);
-  const std::int16_t* const buffers[2] = {soundFrame, soundFrame};
+  std::int16_t* frame = sms.soundFrame;
+  const int samples = std::clamp(soundSettings.samplesPerFrame, 0, kSmsSoundFrameSamples);
+  std::memset(frame, 0, sizeof sms.soundFrame);
+  PsgUpdate(0, frame, samples);
+  const std::int16_t* const buffers[2] = {frame, frame};
   SoundWriteFrame(buffers);
 }
 
