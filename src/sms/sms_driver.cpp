@@ -1,7 +1,12 @@
-// The Master System / Game Gear driver: set-up and image loading.
+// The Master System / Game Gear driver: set-up, image loading and the frame
+// loop. A Game Gear image runs exactly like a Master System image.
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
+#include "cpu/z80/z80.h"
+#include "sound/sound.h"
 #include "video/video.h"
 
 #include "sms/sms.h"
@@ -10,10 +15,19 @@ SmsGlobals sms;
 
 namespace {
 
-constexpr std::uint32_t kRamSize = 8 * 1024;
 // The largest image the driver takes: beyond any cartridge made, and small
 // enough that a wrong file never makes the program claim all memory.
 constexpr std::uint32_t kLargestImage = 64u * 1024 * 1024;
+
+// One frame of PSG sound, handed to the stream as both sides.
+void OutputSound() {
+  std::int16_t* frame = sms.soundFrame;
+  const int samples = std::clamp(soundSettings.samplesPerFrame, 0, kSmsSoundFrameSamples);
+  std::memset(frame, 0, sizeof sms.soundFrame);
+  PsgUpdate(0, frame, samples);
+  const std::int16_t* const buffers[2] = {frame, frame};
+  SoundWriteFrame(buffers);
+}
 
 }  // namespace
 
@@ -24,12 +38,14 @@ MasterSystemDriver::MasterSystemDriver() {
 bool MasterSystemDriver::Init() {
   if (sms.ram.empty()) {
     try {
-      sms.ram.resize(kRamSize);
+      sms.ram.resize(kSmsRamSize);
     } catch (const std::bad_alloc&) {
       ShowProgramMessage("Unable to allocate memory for ram");
       return false;
     }
   }
+  SmsVdpCreate();
+  PsgInit(0, kPsgClockMasterSystem);
   return true;
 }
 
@@ -54,6 +70,8 @@ bool MasterSystemDriver::LoadRom(const char* path) {
 }
 
 std::uint8_t* MasterSystemDriver::GetRomBuffer(std::uint32_t size) {
+  // The Z80 must not keep reaching into the buffer about to be replaced.
+  SmsUnmapImage();
   sms.imageLoaded = false;
   try {
     sms.image.assign(size, 0);
@@ -64,11 +82,57 @@ std::uint8_t* MasterSystemDriver::GetRomBuffer(std::uint32_t size) {
   return sms.image.data();
 }
 
-// The paging, the video chip and the frame loop arrive with the Z80; until
-// then the console does nothing.
-void MasterSystemDriver::Reset() {}
+void MasterSystemDriver::Reset() {
+  SmsMapMemory();
+  z80_reset_cpu();
+}
+
 void MasterSystemDriver::Run() {
   // A 32-cell Genesis game leaves the presenter in 256-column mode; this
   // console's picture is always 320 wide.
   columns256 = false;
+  // After a failed load the maps describe no image: nothing to run.
+  if (!sms.imageLoaded || sms.ram.empty()) return;
+
+  shell.running = true;
+  std::uint32_t frameCounter = 0, secondStart = 0, fps = 0;
+  while (shell.running) {
+    host::Message message;
+    if (host::PeekMessage(message)) {
+      if (message.message == host::WM_QUIT) {
+        shell.running = false;
+        shell.quit = true;
+      } else {
+        // A menu command may start another console from here, which ends
+        // this driver's object; the loop uses only the globals.
+        host::DispatchMessage(message);
+      }
+    }
+    if (!shell.running) break;
+
+    SmsReadPad();
+    z80_run(kSmsCyclesPerFrame);
+    OutputSound();
+    // The interrupt is taken only if the Z80 has interrupts enabled now.
+    z80_assert_irq(0xFF);
+    z80_clear_irq();
+    SmsVdpRenderFrame(FrameBuffer);
+    ConvertPalette(0);
+    PresentFrame(FrameBuffer);
+
+    ++frameCounter;
+    const std::uint32_t elapsed = host::TimeMs() - secondStart;
+    if (elapsed > 1000) {
+      fps = frameCounter * 1000 / elapsed;
+      secondStart = host::TimeMs();
+      frameCounter = 0;
+      if (!shell.fullScreen) {
+        char title[64];
+        std::snprintf(title, sizeof title, "%s (SMS) - %d FPS", kProgramCaption, static_cast<int>(fps));
+        host::SetWindowTitle(shell.mainWindow, title);
+      }
+    }
+    host::FrameCompleted();
+    host::Sleep(0);
+  }
 }

@@ -1,0 +1,213 @@
+// The Master System's Z80 view: the image in its slots with the paging
+// registers, the image's bounds, work RAM and the I/O ports. Every access is
+// made by Z80 code running from work RAM, so it goes through the real maps.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <vector>
+
+#include "cpu/z80/z80.h"
+#include "sms/sms.h"
+#include "sound/sound.h"
+#include "support/headless_fixture.h"
+
+namespace {
+
+constexpr std::uint16_t kCodeAt = 0xC100;
+
+class SmsMemoryMapTest : public HeadlessTest {
+ protected:
+  // Loads an image of `size` Pattern bytes through the driver.
+  void Load(std::size_t size) {
+    WriteFile("game.sms", Pattern(size));
+    ASSERT_TRUE(driver.LoadRom("game.sms"));
+  }
+
+  // Runs code from work RAM until its final HALT.
+  static void RunInRam(std::initializer_list<std::uint8_t> code) {
+    std::vector<std::uint8_t> bytes(code);
+    bytes.push_back(0x76);  // halt
+    std::copy(bytes.begin(), bytes.end(), sms.ram.begin() + (kCodeAt & 0x1FFF));
+    z80_write_reg(kZ80RegPC, kCodeAt);
+    z80_write_reg(kZ80RegSP, 0xDF00);
+    z80_run(1000);
+  }
+  static std::uint8_t Lo(std::uint16_t v) { return static_cast<std::uint8_t>(v); }
+  static std::uint8_t Hi(std::uint16_t v) { return static_cast<std::uint8_t>(v >> 8); }
+
+  // ld a,(address); ld (0xC000),a
+  static std::uint8_t Read(std::uint16_t address) {
+    RunInRam({0x3A, Lo(address), Hi(address), 0x32, 0x00, 0xC0});
+    return sms.ram[0];
+  }
+  // ld a,value; ld (address),a
+  static void Write(std::uint16_t address, std::uint8_t value) { RunInRam({0x3E, value, 0x32, Lo(address), Hi(address)}); }
+  // ld a,0x12 (a high port byte that must not matter); in a,(port); ld (0xC000),a
+  static std::uint8_t In(std::uint8_t port) {
+    RunInRam({0x3E, 0x12, 0xDB, port, 0x32, 0x00, 0xC0});
+    return sms.ram[0];
+  }
+  static void Out(std::uint8_t port, std::uint8_t value) { RunInRam({0x3E, value, 0xD3, port}); }
+
+  MasterSystemDriver driver;
+};
+
+TEST_F(SmsMemoryMapTest, PagingRegistersMoveTheirSlots) {
+  struct Case {
+    std::uint16_t reg;
+    std::uint8_t bank;
+    std::uint16_t probe;
+    std::uint32_t offset;  // image offset the probe must reach
+  };
+  const Case cases[] = {
+      {0xFFFF, 3, 0x8000, 0xC000}, {0xDFFF, 3, 0x8123, 0xC123}, {0xFFFF, 0, 0xBFFF, 0x3FFF},
+      {0xFFFE, 2, 0x4000, 0x8000}, {0xDFFE, 3, 0x7FFF, 0xFFFF}, {0xFFFD, 1, 0x0400, 0x4400},
+      {0xDFFD, 2, 0x3FFF, 0xBFFF}, {0xFFFD, 3, 0x03FF, 0x03FF},  // the first 1 KB stays on bank 0
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.reg << " <- " << int{c.bank} << ", probe " << c.probe);
+    Load(64 * 1024);
+    Write(c.reg, c.bank);
+    EXPECT_EQ(Read(c.probe), sms.image[c.offset]);
+    EXPECT_EQ(Read(c.reg), c.bank);  // the register is work RAM too
+  }
+  Load(64 * 1024);  // a fresh load starts on banks 0, 1, 2
+  Write(0xFFFC, 3);
+  Write(0xDFFC, 3);
+  EXPECT_EQ(Read(0x8001), sms.image[0x8001]);
+}
+
+TEST_F(SmsMemoryMapTest, TheZ80WritesIntoTheImage) {
+  Load(64 * 1024);
+  Write(0x2000, 0xA5);
+  EXPECT_EQ(sms.image[0x2000], 0xA5);
+  EXPECT_EQ(Read(0x2000), 0xA5);
+  Write(0xFFFD, 1);  // slot 0 on bank 1
+  Write(0x2000, 0x5A);
+  EXPECT_EQ(sms.image[0x6000], 0x5A);
+  EXPECT_EQ(sms.image[0x2000], 0xA5);
+  Write(0x0010, 0x11);  // the fixed first 1 KB stays on bank 0
+  EXPECT_EQ(sms.image[0x0010], 0x11);
+}
+
+TEST_F(SmsMemoryMapTest, AddressesWithoutImageBytesReadFFAndDropWrites) {
+  Load(0xC000 + 100);  // bank 3 holds 100 bytes
+  Write(0xFFFF, 3);
+  EXPECT_EQ(Read(0x8063), sms.image[0xC063]);
+  EXPECT_EQ(Read(0x8064), 0xFF);
+  EXPECT_EQ(Read(0x8100), 0xFF);
+  Write(0x8010, 0x42);  // inside the image's last page
+  EXPECT_EQ(sms.image[0xC010], 0x42);
+  EXPECT_EQ(Read(0x8010), 0x42);
+  Write(0x8080, 0x42);  // past its end
+  EXPECT_EQ(Read(0x8080), 0xFF);
+  EXPECT_EQ(sms.image.size(), 0xC000u + 100);
+  Write(0xFFFF, 200);  // a bank far beyond the image
+  EXPECT_EQ(Read(0x8000), 0xFF);
+  Write(0x8000, 1);
+  EXPECT_EQ(Read(0x8000), 0xFF);
+
+  Load(1000);  // shorter than the fixed 1 KB
+  EXPECT_EQ(Read(0x03E7), sms.image[999]);
+  EXPECT_EQ(Read(0x03E8), 0xFF);
+  EXPECT_EQ(Read(0x0400), 0xFF);
+  EXPECT_EQ(Read(0x4000), 0xFF);
+}
+
+TEST_F(SmsMemoryMapTest, CodeRunsFromTheImageUpToItsEnd) {
+  // ld a,0x5A; ld (0xC000),a, ending the image; the next fetch reads 0xFF
+  // (rst 0x38), where a halt waits.
+  std::vector<std::uint8_t> image = Pattern(0x105);
+  const std::uint8_t code[] = {0x3E, 0x5A, 0x32, 0x00, 0xC0};
+  std::copy(code, code + 5, image.begin() + 0x100);
+  image[0x38] = 0x76;
+  WriteFile("short.sms", image);
+  ASSERT_TRUE(driver.LoadRom("short.sms"));
+  z80_write_reg(kZ80RegPC, 0x100);
+  z80_run(100);
+  EXPECT_EQ(sms.ram[0], 0x5A);
+  EXPECT_EQ(z80_read_reg(kZ80RegPC), 0x38u);
+  // A write into that last page is seen by later fetches.
+  Write(0x0101, 0x77);
+  EXPECT_EQ(sms.image[0x101], 0x77);
+  z80_write_reg(kZ80RegPC, 0x100);
+  z80_run(100);
+  EXPECT_EQ(sms.ram[0], 0x77);
+}
+
+TEST_F(SmsMemoryMapTest, WorkRamIsMirroredEvery8K) {
+  Load(32 * 1024);
+  Write(0xC123, 0x99);
+  EXPECT_EQ(Read(0xE123), 0x99);
+  EXPECT_EQ(SmsRamRead(0xE123), 0x99);
+  Write(0xFFF0, 0x31);
+  EXPECT_EQ(Read(0xDFF0), 0x31);
+  // Code placed at one address runs from its mirror.
+  RunInRam({0x21, 0x00, 0xC8, 0x36, 0x3E, 0x23, 0x36, 0x66, 0x23, 0x36, 0xC9,  // C800: ld a,0x66; ret
+            0xCD, 0x00, 0xE8, 0x32, 0x02, 0xC0});                              // call 0xE800; ld (0xC002),a
+  EXPECT_EQ(sms.ram[2], 0x66);
+}
+
+TEST_F(SmsMemoryMapTest, PortsAnswerByTheirLowByte) {
+  Load(32 * 1024);
+  struct Case {
+    std::uint8_t control, dd;
+  };
+  const Case cases[] = {{0xF5, 0xC0}, {0x25, 0x40}, {0x55, 0x00}, {0x80, 0x80}};
+  for (const Case& c : cases) {
+    Out(0x3F, c.control);
+    EXPECT_EQ(In(0xDD), c.dd) << std::hex << int{c.control};
+    EXPECT_EQ(In(0xC1), c.dd) << std::hex << int{c.control};
+  }
+  for (std::uint8_t port : {0xDC, 0xC0, 0x7E, 0x7F, 0x3F, 0x00, 0x3E, 0xBD, 0xFF}) {
+    EXPECT_EQ(In(port), 0xFF) << std::hex << int{port};
+  }
+  EXPECT_EQ(In(0xBF), 0x00);  // the video chip keeps no status
+
+  Out(0x7F, 0x94);  // PSG tone 0 attenuation 4, through either port
+  EXPECT_EQ(PsgChip(0).registers[1], 4);
+  Out(0x7E, 0x9B);
+  EXPECT_EQ(PsgChip(0).registers[1], 11);
+
+  Out(0xBF, 0x10);  // video memory 0x0010 through the chip's ports
+  Out(0xBF, 0x40);
+  Out(0xBE, 0xAB);
+  EXPECT_EQ(sms.video.videoMemory[0x10], 0xAB);
+}
+
+TEST_F(SmsMemoryMapTest, PadOneComesFromTheKeyboard) {
+  Load(32 * 1024);
+  struct Case {
+    std::vector<int> keys;
+    std::uint8_t pad;
+  };
+  const Case cases[] = {
+      {{}, 0xFF},
+      {{host::VK_UP}, 0xFE},
+      {{host::VK_DOWN, host::VK_LEFT}, 0xF9},
+      {{host::VK_RIGHT, 'A'}, 0xE7},
+      {{host::VK_NUMPAD0 + 1}, 0xEF},
+      {{'S'}, 0xDF},
+      {{host::VK_F1 + 3}, 0xDF},
+  };
+  for (const Case& c : cases) {
+    for (int key : c.keys) backend.SetKey(key, true);
+    SmsReadPad();
+    EXPECT_EQ(In(0xDC), c.pad);
+    EXPECT_EQ(In(0xC0), c.pad);
+    EXPECT_EQ(In(0xDD) & 0x3F, 0);  // pad 2 and the reset key are not served
+    for (int key : c.keys) backend.SetKey(key, false);
+  }
+}
+
+TEST_F(SmsMemoryMapTest, AFailedLoadTakesTheImageOutOfTheMap) {
+  Load(32 * 1024);
+  EXPECT_EQ(Read(0x0005), sms.image[5]);
+  WriteFile("empty.sms", {});
+  MasterSystemDriver second;
+  EXPECT_FALSE(second.LoadRom("empty.sms"));
+  EXPECT_EQ(Read(0x0005), 0xFF);
+  EXPECT_EQ(Read(0x8005), 0xFF);
+}
+
+}  // namespace
