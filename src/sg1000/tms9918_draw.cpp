@@ -1,5 +1,6 @@
 // The TMS9918's line drawers: the four screen modes, the sprites, the border
 // and the sprites' coincidence test.
+#include <bit>
 #include <cstring>
 
 #include "sg1000/sg1000.h"
@@ -8,9 +9,34 @@ namespace {
 
 std::uint8_t Value(int colour) { return static_cast<std::uint8_t>(colour); }
 
+// For each pattern byte, the eight pixels as a mask of 0xFF bytes where a bit
+// is set, in memory order (bit 7 first), so a pattern row is drawn with one
+// 8-byte store.
+struct PixelMasks {
+  std::uint64_t mask[256];
+  constexpr PixelMasks() : mask() {
+    for (int bits = 0; bits < 256; ++bits) {
+      std::uint64_t m = 0;
+      for (int i = 0; i < 8; ++i) {
+        const int byte = std::endian::native == std::endian::little ? i : 7 - i;
+        if (bits & (0x80 >> i)) m |= std::uint64_t{0xFF} << (8 * byte);
+      }
+      mask[bits] = m;
+    }
+  }
+};
+constexpr PixelMasks kPixelMasks;
+constexpr std::uint64_t kEveryByte = 0x0101010101010101;
+
+std::uint64_t PatternRow(std::uint8_t bits, std::uint8_t set, std::uint8_t clear) {
+  const std::uint64_t m = kPixelMasks.mask[bits];
+  return ((set * kEveryByte) & m) | ((clear * kEveryByte) & ~m);
+}
+
 // Eight pixels of a pattern byte, bit 7 first.
 void PatternPixels(std::uint8_t* out, std::uint8_t bits, std::uint8_t set, std::uint8_t clear) {
-  for (int i = 0; i < 8; ++i) out[i] = (bits & (0x80 >> i)) ? set : clear;
+  const std::uint64_t row = PatternRow(bits, set, clear);
+  std::memcpy(out, &row, 8);
 }
 
 // The pattern and colour rows of graphics I and II share their drawing.
@@ -48,8 +74,8 @@ void TmsDrawText(const Tms9918& chip, int y, std::uint8_t* pixels) {
   const std::uint8_t* names = chip.memory + chip.nameTable + (y >> 3) * 40;
   const std::uint8_t* patterns = chip.memory + chip.patternTable + (y & 7);
   for (int c = 0; c < 40; ++c, pixels += 6) {
-    const std::uint8_t bits = patterns[names[c] * 8];
-    for (int i = 0; i < 6; ++i) pixels[i] = (bits & (0x80 >> i)) ? fg : bg;
+    const std::uint64_t row = PatternRow(patterns[names[c] * 8], fg, bg);
+    std::memcpy(pixels, &row, 6);  // bits 7-2
   }
 }
 
@@ -108,13 +134,14 @@ void TmsDrawSprites(const Tms9918& chip, int y, std::uint8_t* pixels) {
                             static_cast<std::uint32_t>(y - y0 - 1);
     std::uint32_t bits = static_cast<std::uint32_t>(chip.memory[a]) << 8;
     if (h == 16) bits |= chip.memory[a + 16];
-    if (!bits) continue;
-    const std::uint8_t value = Value(chip.colourMap[colour]);
     // Bit 15 is column x; columns left of 0 and right of 255 are not drawn.
-    const int first = x < 0 ? -x : 0;
-    const int last = x + 15 > kTmsPictureWidth - 1 ? kTmsPictureWidth - 1 - x : 15;
-    for (int k = first; k <= last; ++k) {
-      if (bits & (0x8000u >> k)) pixels[x + k] = value;
+    if (x < 0) bits &= 0xFFFFu >> -x;
+    if (x > kTmsPictureWidth - 16) bits &= (0xFFFFu << (x - (kTmsPictureWidth - 16))) & 0xFFFFu;
+    const std::uint8_t value = Value(chip.colourMap[colour]);
+    while (bits) {
+      const int k = std::countl_zero(static_cast<std::uint16_t>(bits));
+      pixels[x + k] = value;
+      bits &= ~(0x8000u >> k);
     }
   }
 }

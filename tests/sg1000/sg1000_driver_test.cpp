@@ -192,6 +192,8 @@ TEST_F(Sg1000Test, RunPresentsEveryFrameAndHandsOverOneFrameOfSound) {
   EXPECT_FALSE(columns256);
   EXPECT_FALSE(shell.running);
   EXPECT_TRUE(shell.quit);
+  // The first frame already finds more than a second since the clock's start.
+  EXPECT_EQ(host::GetWindowTitle(shell.mainWindow), "Quillon .51a (SG1000) - 0 FPS");
 
   const std::size_t bytes = backend.RecordedSound().size() - before;
   ASSERT_EQ(bytes, 4u * 367 * 4);
