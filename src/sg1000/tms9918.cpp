@@ -1,5 +1,5 @@
 // The TMS9918: set-up, the two ports, the registers and the line step.
-#include <new>
+#include <exception>
 
 #include "sg1000/sg1000.h"
 
@@ -56,7 +56,7 @@ std::uint8_t* TmsInit(Tms9918& chip, std::uint8_t* buffer, int width, int height
   if (!buffer) {
     try {
       chip.ownedBuffer.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {  // out of memory, or a size no buffer can have
       return nullptr;
     }
     chip.frameBuffer = chip.ownedBuffer.data();
