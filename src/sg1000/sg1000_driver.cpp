@@ -1,12 +1,26 @@
-// The SG-1000 driver: set-up and image loading.
+// The SG-1000 driver: set-up, image loading and the frame loop.
 #include <cstdio>
 #include <new>
 
+#include "sound/sound.h"
 #include "video/video.h"
 
 #include "sg1000/sg1000.h"
 
 Sg1000Globals sg1000;
+
+namespace {
+
+// The console's sixteen colours (red, green, blue); 0 is transparent and shows
+// as black.
+constexpr std::uint8_t kColours[16][3] = {
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0x00}, {0x20, 0xC0, 0x20}, {0x60, 0xE0, 0x60},
+    {0x20, 0x20, 0xE0}, {0x40, 0x60, 0xE0}, {0xA0, 0x20, 0x20}, {0x40, 0xC0, 0xE0},
+    {0xE0, 0x20, 0x20}, {0xE0, 0x60, 0x60}, {0xC0, 0xC0, 0x20}, {0xC0, 0xC0, 0x80},
+    {0x20, 0x80, 0x20}, {0xC0, 0x40, 0xA0}, {0xA0, 0xA0, 0xA0}, {0xE0, 0xE0, 0xE0},
+};
+
+}  // namespace
 
 Sg1000Driver::Sg1000Driver() { Init(); }
 
@@ -14,6 +28,15 @@ bool Sg1000Driver::Init() {
   if (!sg1000.block) sg1000.block = new (std::nothrow) std::uint8_t[kSgBlockSize]();
   if (!sg1000.block) return false;
   Reset();
+  PsgInit(0, kPsgClockMasterSystem);
+  Tms9918& vdp = sg1000.vdp;
+  if (!TmsInit(vdp, FrameBuffer, kFrameWidth, kFrameHeight)) return false;
+  TmsReset(vdp, nullptr, kFrameWidth, kFrameHeight);
+  // The chip's colours are the palette's first sixteen entries.
+  for (int i = 0; i < 16; ++i) {
+    vdp.colourMap[i] = i;
+    HostPalette[i] = {kColours[i][0], kColours[i][1], kColours[i][2], 1};
+  }
   return true;
 }
 
@@ -35,11 +58,51 @@ bool Sg1000Driver::LoadRom(const char* path) {
 
 std::uint8_t* Sg1000Driver::GetRomBuffer(std::uint32_t) { return sg1000.block; }
 
-// The Z80 maps, the video chip and the frame loop arrive with the Z80; until
-// then the console does nothing.
-void Sg1000Driver::Reset() {}
+void Sg1000Driver::Reset() {
+  if (sg1000.block) SgSetUpZ80();
+}
+
 void Sg1000Driver::Run() {
   // A 32-cell Genesis game leaves the presenter in 256-column mode; this
   // console's picture is always 320 wide.
   columns256 = false;
+  // Without its block (memory ran out at set-up) the console cannot run.
+  if (!sg1000.block) return;
+
+  shell.running = true;
+  std::uint32_t frameCounter = 0, secondStart = 0;
+  while (shell.running) {
+    host::Message message;
+    if (host::PeekMessage(message)) {
+      if (message.message == host::WM_QUIT) {
+        shell.running = false;
+        shell.quit = true;
+      } else {
+        // A menu command may start another console from here, which ends
+        // this driver's object; nothing of it is used once this returns.
+        host::DispatchMessage(message);
+      }
+      if (!shell.running) break;
+    }
+    SgReadKeypad();
+    SgRunFrame();
+    // Every frame is presented; on frames the chip does not draw, the last
+    // drawn picture is shown again.
+    PresentFrame(FrameBuffer);
+
+    ++frameCounter;
+    const std::uint32_t elapsed = host::TimeMs() - secondStart;
+    if (elapsed > 1000) {
+      const std::uint32_t fps = frameCounter * 1000 / elapsed;
+      secondStart = host::TimeMs();
+      frameCounter = 0;
+      if (!shell.fullScreen) {
+        char title[128];
+        std::snprintf(title, sizeof title, "%s (SG1000) - %d FPS", kProgramCaption, static_cast<int>(fps));
+        host::SetWindowTitle(shell.mainWindow, title);
+      }
+    }
+    host::Sleep(0);
+    host::FrameCompleted();
+  }
 }

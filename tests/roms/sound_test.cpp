@@ -128,3 +128,24 @@ TEST(SoundCartridge, WavHasTheProgrammedPitchesAndLevels) {
 }
 
 }  // namespace
+
+namespace {
+
+// The SG-1000 test cartridge plays PSG channel 0 at period 254 once it has
+// set its screen up; the same sound goes to both sides.
+TEST(SoundCartridge, Sg1000ToneHasItsPitch) {
+  const std::string wavPath = std::string(QUILLON_BINARY_DIR) + "/roms/sg1000_modes.test.wav";
+  const std::string command = std::string(QUILLON_BINARY_DIR) + "/quillon --headless --frames 60 --wav " + wavPath +
+                              " " + QUILLON_BINARY_DIR + "/roms/sg1000_modes.sg </dev/null";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+  Wav wav;
+  ASSERT_TRUE(ReadWav(wavPath, wav));
+  EXPECT_EQ(wav.dataBytes, 60u * kSamplesPerFrame * 4);
+  const Tone tone = Measure(wav.left, 20, 60);
+  const double hz = 3579580.0 / (32 * 254);
+  EXPECT_NEAR(tone.hz, hz, hz * 0.01);
+  EXPECT_GT(tone.peakToPeak, 2000);
+}
+
+}  // namespace

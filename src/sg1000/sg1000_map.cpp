@@ -1,0 +1,52 @@
+// The SG-1000's Z80 memory map and ports.
+#include "cpu/z80/z80.h"
+#include "sound/sound.h"
+
+#include "sg1000/sg1000.h"
+
+namespace {
+
+std::uint8_t PortRead(std::uint16_t port) {
+  switch (port & 0xFF) {
+    case 0xBE: return TmsReadData(sg1000.vdp);
+    case 0xBF: return TmsReadStatus(sg1000.vdp);
+    case 0xC0:
+    case 0xDC: return SgPadByteA();
+    case 0xC1:
+    case 0xDD: return SgPadByteB();
+    default: return 0xFF;
+  }
+}
+
+void PortWrite(std::uint16_t port, std::uint8_t value) {
+  switch (port & 0xFF) {
+    case 0x7E:
+    case 0x7F: PsgWrite(0, value); break;
+    case 0xBE: TmsWriteData(sg1000.vdp, value); break;
+    case 0xBF: TmsWriteControl(sg1000.vdp, value); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void SgSetUpZ80() {
+  std::uint8_t* block = sg1000.block;
+  std::uint8_t* ram = block + kSgRamStart;
+  z80_clear_maps();
+  // The cartridge: read and executed, never written (writes are dropped).
+  z80_fetch_pages(0x0000, 0x7FFF, block);
+  z80_read_pages(0x0000, 0x7FFF, block);
+  // Nothing answers at 0x8000-0x9FFF: reads (opcodes too) give 0xFF.
+  z80_fetch_pages(0x8000, 0x9FFF, nullptr);
+  // The 8 KB RAM at 0xA000 and its two mirrors, as plain memory pages.
+  for (std::uint32_t mirror = kSgRamStart; mirror < 0x10000; mirror += kSgRamSize) {
+    z80_fetch_pages(mirror, mirror + kSgRamSize - 1, ram);
+    z80_read_pages(mirror, mirror + kSgRamSize - 1, ram);
+    z80_write_pages(mirror, mirror + kSgRamSize - 1, ram);
+  }
+  z80_port_reader(PortRead);
+  z80_port_writer(PortWrite);
+  z80_close_maps();
+  z80_reset_cpu();
+}

@@ -1,0 +1,218 @@
+// The SG-1000 driver: set-up, the Z80's memory map and ports, the keypad, the
+// frame with its interrupt, and the frame loop with picture and sound.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "cpu/z80/z80.h"
+#include "sg1000/sg1000.h"
+#include "sound/sound.h"
+#include "support/headless_fixture.h"
+
+namespace {
+
+class Sg1000Test : public HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    driver = std::make_unique<Sg1000Driver>();
+    ASSERT_NE(sg1000.block, nullptr);
+  }
+  void TearDown() override {
+    SoundResetState();
+    HeadlessTest::TearDown();
+  }
+
+  // Places Z80 code in the block and restarts the Z80 on it.
+  void Program(std::initializer_list<std::uint8_t> code, std::uint16_t at = 0) {
+    std::copy(code.begin(), code.end(), sg1000.block + at);
+    driver->Reset();
+  }
+  static std::uint32_t Reg(int index) { return z80_read_reg(index); }
+
+  std::unique_ptr<Sg1000Driver> driver;
+};
+
+TEST_F(Sg1000Test, InitSetsUpTheChipTheColoursAndThePalette) {
+  sg1000.vdp.colourMap[3] = 77;
+  sg1000.vdp.registers[7] = 0x44;
+  sg1000.vdp.mode = kTmsModeGraphics2;
+  HostPalette[7] = {1, 2, 3, 0};
+  Sg1000Driver another;
+  const Tms9918& vdp = sg1000.vdp;
+  EXPECT_EQ(vdp.frameBuffer, FrameBuffer);
+  EXPECT_EQ(vdp.width, 320);
+  EXPECT_EQ(vdp.height, 240);
+  EXPECT_EQ(vdp.mode, kTmsModeText);
+  EXPECT_EQ(vdp.registers[7], 0x44);  // registers are not reset
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_EQ(vdp.colourMap[i], i);
+    EXPECT_EQ(HostPalette[i].mark, 1);
+  }
+  const HostPaletteEntry black = {0, 0, 0, 1}, cyan = {0x40, 0xC0, 0xE0, 1}, white = {0xE0, 0xE0, 0xE0, 1};
+  EXPECT_EQ(std::memcmp(&HostPalette[1], &black, 4), 0);
+  EXPECT_EQ(std::memcmp(&HostPalette[7], &cyan, 4), 0);
+  EXPECT_EQ(std::memcmp(&HostPalette[15], &white, 4), 0);
+}
+
+TEST_F(Sg1000Test, RamAppearsThreeTimesAndTheCartridgeIsReadOnly) {
+  sg1000.block[0x9000] = 0x11;
+  Program({
+      0x3E, 0x5A,        // ld a, 0x5A
+      0x32, 0x23, 0xC1,  // ld (0xC123), a
+      0x3A, 0x23, 0xA1,  // ld a, (0xA123)
+      0x47,              // ld b, a
+      0x3A, 0x23, 0xE1,  // ld a, (0xE123)
+      0x4F,              // ld c, a
+      0x3A, 0x00, 0x80,  // ld a, (0x8000)
+      0x57,              // ld d, a
+      0x3E, 0x99,        // ld a, 0x99
+      0x32, 0x00, 0x00,  // ld (0x0000), a
+      0x32, 0x00, 0x90,  // ld (0x9000), a
+      0x3E, 0x76,        // ld a, 0x76 (halt)
+      0x32, 0x00, 0xE2,  // ld (0xE200), a
+      0xC3, 0x00, 0xC2,  // jp 0xC200: the halt just stored, through another mirror
+  });
+  z80_run(1000);
+  EXPECT_EQ(Reg(kZ80RegBC), 0x5A5Au);
+  EXPECT_EQ(Reg(kZ80RegDE) >> 8, 0xFFu);
+  EXPECT_EQ(sg1000.block[0xA123], 0x5A);
+  EXPECT_EQ(sg1000.block[0x0000], 0x3E);
+  EXPECT_EQ(sg1000.block[0x9000], 0x11);
+  EXPECT_EQ(sg1000.block[0xA200], 0x76);
+  EXPECT_EQ(Reg(kZ80RegPC), 0xC200u);
+}
+
+TEST_F(Sg1000Test, CodeAtTheEmptyAreaReadsAsRst38) {
+  sg1000.block[0x38] = 0x76;  // halt
+  Program({0xC3, 0x00, 0x80});  // jp 0x8000
+  z80_run(100);
+  EXPECT_EQ(Reg(kZ80RegPC), 0x0038u);
+  EXPECT_EQ(Reg(kZ80RegSP), 0xFFFEu);
+  // The return address went to the top of RAM through the 0xE000 mirror.
+  EXPECT_EQ(sg1000.block[0xBFFE], 0x01);
+  EXPECT_EQ(sg1000.block[0xBFFF], 0x80);
+}
+
+TEST_F(Sg1000Test, KeypadPortsAnswerFromTheKeys) {
+  Program({
+      0xDB, 0xDC, 0x47,  // in a, (0xDC); ld b, a
+      0xDB, 0xDD, 0x4F,  // in a, (0xDD); ld c, a
+      0xDB, 0xC0, 0x57,  // in a, (0xC0); ld d, a
+      0xDB, 0xC1, 0x5F,  // in a, (0xC1); ld e, a
+      0xDB, 0x42,        // in a, (0x42)
+      0x76,
+  });
+  struct Case {
+    std::vector<int> keys;
+    std::uint8_t a, b;
+  };
+  const int num = host::VK_NUMPAD0;
+  const Case cases[] = {
+      {{}, 0xFF, 0xFF},
+      {{num + 4, num + 7}, 0xEB, 0xFF},
+      {{num + 0}, 0xFF, 0xEF},
+      {{num + 8, num + 2, num + 6, num + 9}, 0xD4, 0xFF},
+      {{host::VK_LEFT, 'A'}, 0xEB, 0xFF},
+      {{host::VK_UP, host::VK_DOWN, host::VK_RIGHT, 'S'}, 0xD4, 0xFF},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.keys));
+    for (int key : c.keys) backend.SetKey(key, true);
+    SgReadKeypad();
+    driver->Reset();
+    z80_run(200);
+    EXPECT_EQ(Reg(kZ80RegBC), static_cast<std::uint32_t>(c.a << 8 | c.b));
+    EXPECT_EQ(Reg(kZ80RegDE), static_cast<std::uint32_t>(c.a << 8 | c.b));
+    EXPECT_EQ(Reg(kZ80RegAF) >> 8, 0xFFu);
+    for (int key : c.keys) backend.SetKey(key, false);
+  }
+}
+
+TEST_F(Sg1000Test, VideoAndSoundPorts) {
+  Program({
+      0x3E, 0x34, 0xD3, 0xBF,  // write set-up at 0x1234
+      0x3E, 0x52, 0xD3, 0xBF,  //
+      0x3E, 0xAA, 0xD3, 0xBE,  // data 0xAA
+      0x3E, 0x34, 0xD3, 0xBF,  // read set-up at 0x1234
+      0x3E, 0x12, 0xD3, 0xBF,  //
+      0xDB, 0xBE, 0x47,        // in a, (0xBE); ld b, a
+      0xDB, 0xBF, 0x4F,        // in a, (0xBF); ld c, a
+      0x3E, 0x85, 0xD3, 0x7F,  // PSG: tone 0, low bits 5
+      0x3E, 0x92, 0xD3, 0x7E,  // PSG: channel 0 attenuation 2
+      0x76,
+  });
+  sg1000.vdp.status = 0x80;
+  z80_run(1000);
+  EXPECT_EQ(sg1000.vdp.memory[0x1234], 0xAA);
+  EXPECT_EQ(Reg(kZ80RegBC), 0xAA80u);
+  EXPECT_EQ(sg1000.vdp.status, 0);
+  EXPECT_EQ(PsgChip(0).registers[0] & 15, 5);
+  EXPECT_EQ(PsgChip(0).registers[1], 2);
+}
+
+TEST_F(Sg1000Test, TheFrameEndsWithAnInterruptTakenOnlyWhenEnabled) {
+  sg1000.block[0x38] = 0x76;
+  for (bool enabled : {true, false}) {
+    SCOPED_TRACE(enabled);
+    Program({0xED, 0x56, static_cast<std::uint8_t>(enabled ? 0xFB : 0xF3), 0x76});  // im 1; ei or di; halt
+    SgRunFrame();
+    EXPECT_EQ(sg1000.vdp.line, 0);
+    EXPECT_TRUE(TmsReadStatus(sg1000.vdp) & kTmsStatusFrame);
+    EXPECT_EQ(Reg(kZ80RegIrqLine), 0u);
+    if (enabled) {
+      EXPECT_EQ(Reg(kZ80RegPC), 0x0038u);
+      EXPECT_EQ(Reg(kZ80RegSP), 0xFFFEu);
+      EXPECT_EQ(sg1000.block[0xBFFE], 0x04);  // past the halt
+    } else {
+      EXPECT_EQ(Reg(kZ80RegPC), 0x0003u);
+    }
+  }
+}
+
+TEST_F(Sg1000Test, RunPresentsEveryFrameAndHandsOverOneFrameOfSound) {
+  OpenMainWindow();
+  SoundCreate(shell.mainWindow);
+  ASSERT_TRUE(SoundIsReady());
+  Program({
+      0x3E, 0x8E, 0xD3, 0x7F,  // tone 0, period 254
+      0x3E, 0x0F, 0xD3, 0x7F,  //
+      0x3E, 0x90, 0xD3, 0x7F,  // full volume
+      0x76,
+  });
+  const std::size_t before = backend.RecordedSound().size();
+  columns256 = true;
+  backend.frameLimit = 4;
+  driver->Run();
+  EXPECT_EQ(backend.FramesCompleted(), 4);
+  EXPECT_EQ(backend.PicturesShown(), 4);
+  EXPECT_FALSE(columns256);
+  EXPECT_FALSE(shell.running);
+  EXPECT_TRUE(shell.quit);
+  // The first frame already finds more than a second since the clock's start.
+  EXPECT_EQ(host::GetWindowTitle(shell.mainWindow), "Quillon .51a (SG1000) - 0 FPS");
+
+  const std::size_t bytes = backend.RecordedSound().size() - before;
+  ASSERT_EQ(bytes, 4u * 367 * 4);
+  std::vector<std::int16_t> pairs(bytes / 2);
+  std::memcpy(pairs.data(), backend.RecordedSound().data() + before, bytes);
+  int loud = 0;
+  for (std::size_t i = 0; i < pairs.size(); i += 2) {
+    ASSERT_EQ(pairs[i], pairs[i + 1]) << i;
+    if (pairs[i] > 5000) ++loud;
+  }
+  EXPECT_GT(loud, 100);
+}
+
+TEST_F(Sg1000Test, AQuitMessageEndsTheLoopBeforeTheNextFrame) {
+  Program({0x76});
+  host::PostQuitMessage(0);
+  driver->Run();
+  EXPECT_EQ(backend.FramesCompleted(), 0);
+  EXPECT_TRUE(shell.quit);
+}
+
+}  // namespace
