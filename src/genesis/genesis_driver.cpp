@@ -107,7 +107,7 @@ void GenesisDriver::Run() {
   if (genesis.enterDebugger) DebuggerMain(0, nullptr);
 
   shell.running = true;
-  std::uint32_t fps = 0, frameCounter = 0, secondStart = 0;
+  FpsMeter meter;
   long framesRun = 0;
   StateKeys stateKeys;
   if (genesis.loadStateFirst) LoadState(path);
@@ -115,17 +115,7 @@ void GenesisDriver::Run() {
   while (shell.running) {
     genesis.padWord[0] = ReadPadKeys();
     stateKeys.Poll();
-    host::Message message;
-    if (host::PeekMessage(message)) {
-      if (message.message == host::WM_QUIT) {
-        shell.running = false;
-        shell.quit = true;
-      } else {
-        // A menu command may start another console from here, which ends
-        // this driver's object; nothing of it is used once this returns.
-        host::DispatchMessage(message);
-      }
-    }
+    ServeOneMessage();
     if (!shell.running || shell.pause) continue;
 
     // One frame of 262 lines.
@@ -161,16 +151,10 @@ void GenesisDriver::Run() {
     vdp.state.status ^= kVdpStatusOddFrame;
     GenesisSoundOutput();
 
-    ++frameCounter;
-    const std::uint32_t elapsed = host::TimeMs() - secondStart;
-    if (elapsed > 1000) {
-      fps = frameCounter * 1000 / elapsed;
-      secondStart = host::TimeMs();
-      frameCounter = 0;
-    }
+    meter.FrameDone();
     if (!shell.fullScreen) {
       char title[128];
-      std::snprintf(title, sizeof title, "%s (Gen/MD) - %03d FPS FS:%u", kProgramCaption, static_cast<int>(fps),
+      std::snprintf(title, sizeof title, "%s (Gen/MD) - %03d FPS FS:%u", kProgramCaption, static_cast<int>(meter.fps),
                     static_cast<unsigned>(shell.frameSkip));
       host::SetWindowTitle(shell.mainWindow, title);
     }

@@ -70,37 +70,20 @@ void Sg1000Driver::Run() {
   if (!sg1000.block) return;
 
   shell.running = true;
-  std::uint32_t frameCounter = 0, secondStart = 0;
+  FpsMeter meter;
   while (shell.running) {
-    host::Message message;
-    if (host::PeekMessage(message)) {
-      if (message.message == host::WM_QUIT) {
-        shell.running = false;
-        shell.quit = true;
-      } else {
-        // A menu command may start another console from here, which ends
-        // this driver's object; nothing of it is used once this returns.
-        host::DispatchMessage(message);
-      }
-      if (!shell.running) break;
-    }
+    ServeOneMessage();
+    if (!shell.running) break;
     SgReadKeypad();
     SgRunFrame();
     // Every frame is presented; on frames the chip does not draw, the last
     // drawn picture is shown again.
     PresentFrame(FrameBuffer);
 
-    ++frameCounter;
-    const std::uint32_t elapsed = host::TimeMs() - secondStart;
-    if (elapsed > 1000) {
-      const std::uint32_t fps = frameCounter * 1000 / elapsed;
-      secondStart = host::TimeMs();
-      frameCounter = 0;
-      if (!shell.fullScreen) {
-        char title[128];
-        std::snprintf(title, sizeof title, "%s (SG1000) - %d FPS", kProgramCaption, static_cast<int>(fps));
-        host::SetWindowTitle(shell.mainWindow, title);
-      }
+    if (meter.FrameDone() && !shell.fullScreen) {
+      char title[128];
+      std::snprintf(title, sizeof title, "%s (SG1000) - %d FPS", kProgramCaption, static_cast<int>(meter.fps));
+      host::SetWindowTitle(shell.mainWindow, title);
     }
     host::Sleep(0);
     host::FrameCompleted();

@@ -117,6 +117,29 @@ void ShowProgramMessage(const std::string& text);
 // Opening File" or "Unable to read file size" and returns null.
 std::FILE* OpenImageFile(const char* path, std::uint32_t& size);
 
+// ---- what every console's frame loop does between frames
+
+// Takes at most one pending message: WM_QUIT stops the running console and
+// the program; any other message is dispatched, so menu commands run from
+// here. A command may start another console, which ends the calling driver's
+// object: a frame loop uses nothing of its object after this returns unless
+// the running flag is still set.
+void ServeOneMessage();
+
+// The frame rate shown in the title: frames counted over more than a second.
+class FpsMeter {
+ public:
+  // Counts a frame; true when more than a second has passed since the last
+  // measure and `fps` holds a new value. The first measure starts from time
+  // 0 of the host's clock, so the first value shown is 0.
+  bool FrameDone();
+  std::uint32_t fps = 0;
+
+ private:
+  std::uint32_t frames_ = 0;
+  std::uint32_t secondStart_ = 0;
+};
+
 // ---- start-up and the main window
 
 // The main window's procedure (menu commands and keys).

@@ -95,19 +95,9 @@ void MasterSystemDriver::Run() {
   if (!sms.imageLoaded || sms.ram.empty()) return;
 
   shell.running = true;
-  std::uint32_t frameCounter = 0, secondStart = 0, fps = 0;
+  FpsMeter meter;
   while (shell.running) {
-    host::Message message;
-    if (host::PeekMessage(message)) {
-      if (message.message == host::WM_QUIT) {
-        shell.running = false;
-        shell.quit = true;
-      } else {
-        // A menu command may start another console from here, which ends
-        // this driver's object; the loop uses only the globals.
-        host::DispatchMessage(message);
-      }
-    }
+    ServeOneMessage();
     if (!shell.running) break;
 
     SmsReadPad();
@@ -120,17 +110,10 @@ void MasterSystemDriver::Run() {
     ConvertPalette(0);
     PresentFrame(FrameBuffer);
 
-    ++frameCounter;
-    const std::uint32_t elapsed = host::TimeMs() - secondStart;
-    if (elapsed > 1000) {
-      fps = frameCounter * 1000 / elapsed;
-      secondStart = host::TimeMs();
-      frameCounter = 0;
-      if (!shell.fullScreen) {
-        char title[64];
-        std::snprintf(title, sizeof title, "%s (SMS) - %d FPS", kProgramCaption, static_cast<int>(fps));
-        host::SetWindowTitle(shell.mainWindow, title);
-      }
+    if (meter.FrameDone() && !shell.fullScreen) {
+      char title[64];
+      std::snprintf(title, sizeof title, "%s (SMS) - %d FPS", kProgramCaption, static_cast<int>(meter.fps));
+      host::SetWindowTitle(shell.mainWindow, title);
     }
     host::FrameCompleted();
     host::Sleep(0);
