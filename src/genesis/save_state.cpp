@@ -81,18 +81,8 @@ bool SaveState(char* pathField) {
   for (int i = 0; i < 13; ++i) Put32(b + kZ80Registers + 4 * i, z80_read_reg(kZ80Order[i]) & 0xFFFF);
   std::memcpy(b + kZ80Ram, genesis.z80Ram, kZ80RamSize);
 
-  // Written beside the old file and renamed over it: a failed save never
-  // leaves a broken file in place of a good one.
-  const std::string temporary = name + ".part";
-  std::FILE* out = host::OpenFile(temporary, "wb");
-  if (!out) {
-    ShowProgramMessage("Unable to write the save state " + name);
-    return false;
-  }
-  const bool written = std::fwrite(b, 1, kSaveStateSize, out) == kSaveStateSize;
-  const bool closed = std::fclose(out) == 0;
-  if (!written || !closed || !host::RenameFile(temporary, name)) {
-    host::RemoveFile(temporary);
+  std::string error;
+  if (!host::ReplaceFile(name, {std::span<const std::uint8_t>(b, kSaveStateSize)}, error)) {
     ShowProgramMessage("Unable to write the save state " + name);
     return false;
   }

@@ -2,6 +2,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -78,6 +79,32 @@ bool RemoveFile(const std::string& path) { return std::remove(ResolvePath(path).
 
 bool RenameFile(const std::string& from, const std::string& to) {
   return std::rename(ResolvePath(from).c_str(), ResolvePath(to).c_str()) == 0;
+}
+
+bool ReplaceFile(const std::string& path, std::initializer_list<std::span<const std::uint8_t>> parts,
+                 std::string& error, const std::string& temporary) {
+  const std::string partPath = temporary.empty() ? path + ".part" : temporary;
+  std::FILE* file = OpenFile(partPath, "wb");
+  if (!file) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  bool written = true;
+  for (const auto& part : parts) {
+    if (written && !part.empty()) written = std::fwrite(part.data(), 1, part.size(), file) == part.size();
+  }
+  int savedErrno = errno;
+  if (std::fclose(file) != 0 && written) {
+    written = false;
+    savedErrno = errno;
+  }
+  if (!written || !RenameFile(partPath, path)) {
+    if (written) savedErrno = errno;
+    RemoveFile(partPath);
+    error = path + ": " + std::strerror(savedErrno ? savedErrno : EIO);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace host

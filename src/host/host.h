@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -212,8 +214,14 @@ std::string ResolvePath(const std::string& path);
 // anything but a regular file (a directory or a device cannot be an image).
 std::FILE* OpenFile(const std::string& path, const char* mode);
 bool RemoveFile(const std::string& path);
-// Replaces `to` by `from` in one step (the way to write a file safely).
+// Replaces `to` by `from` in one step.
 bool RenameFile(const std::string& from, const std::string& to);
+// Makes `parts`, one after the other, the whole content of the file at path.
+// They are written to a temporary file beside it (path + ".part" unless one
+// is named) that is then renamed over it, so a failed write never leaves a
+// broken file in place of a good one. False with the reason in error.
+bool ReplaceFile(const std::string& path, std::initializer_list<std::span<const std::uint8_t>> parts,
+                 std::string& error, const std::string& temporary = {});
 
 // ------------------------------------------------------------- time, frames
 

@@ -31,15 +31,9 @@ std::uint8_t VersionFor(std::uint8_t region) {
 // the process's own: two runs in one directory never write into each other's.
 bool WriteBackupFile(const std::uint8_t* memory) {
   const std::string temporary = std::string(kScdBackupFileName) + "." + std::to_string(::getpid()) + ".part";
-  std::FILE* out = host::OpenFile(temporary, "wb");
-  if (!out) return false;
-  const bool written = std::fwrite(memory, 1, kScdBackupRamSize, out) == kScdBackupRamSize;
-  const bool closed = std::fclose(out) == 0;
-  if (!written || !closed || !host::RenameFile(temporary, kScdBackupFileName)) {
-    host::RemoveFile(temporary);
-    return false;
-  }
-  return true;
+  std::string error;
+  return host::ReplaceFile(kScdBackupFileName, {std::span<const std::uint8_t>(memory, kScdBackupRamSize)}, error,
+                           temporary);
 }
 
 // Anything under the name counts, a link to nowhere included.

@@ -1,7 +1,5 @@
 // Recorded sound as a WAV file: a RIFF header with one PCM format chunk and
 // one data chunk, then the samples exactly as the looping buffer held them.
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "host/headless/headless.h"
@@ -59,28 +57,7 @@ bool WriteWav(const std::string& path, int rate, const std::vector<std::uint8_t>
     return false;
   }
   const auto header = WavHeader(rate, static_cast<std::uint32_t>(whole));
-  // Written beside the target and renamed over it, so a failed write never
-  // leaves a broken file in place of a good one.
-  const std::string temporary = path + ".part";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  bool written = std::fwrite(header.data(), 1, header.size(), file) == header.size() &&
-                 (whole == 0 || std::fwrite(samples.data(), 1, whole, file) == whole);
-  int savedErrno = errno;
-  if (std::fclose(file) != 0 && written) {
-    written = false;
-    savedErrno = errno;
-  }
-  if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    if (written) savedErrno = errno;
-    std::remove(temporary.c_str());
-    error = path + ": " + std::strerror(savedErrno ? savedErrno : EIO);
-    return false;
-  }
-  return true;
+  return ReplaceFile(path, {header, std::span<const std::uint8_t>(samples.data(), whole)}, error);
 }
 
 }  // namespace host::headless
