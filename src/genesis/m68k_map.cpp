@@ -87,11 +87,7 @@ void GenesisSetUpM68k() {
   fetchMap[2].offset = ram - 0xFF0000;
 
   M68kContext& context = *m68k_live_context(m68kMain);
-  context.fetch_map = context.super_fetch_map = context.user_fetch_map = fetchMap;
-  context.read_byte_map = context.super_read_byte_map = context.user_read_byte_map = readByteMap;
-  context.read_word_map = context.super_read_word_map = context.user_read_word_map = readWordMap;
-  context.write_byte_map = context.super_write_byte_map = context.user_write_byte_map = writeByteMap;
-  context.write_word_map = context.super_write_word_map = context.user_write_word_map = writeWordMap;
+  m68k_use_same_maps(context, fetchMap, readByteMap, readWordMap, writeByteMap, writeWordMap);
   // A RESET instruction then touches none of the other chips.
   context.reset_callback = DoNothing;
 

@@ -63,11 +63,7 @@ void DoNothing() {}
 
 void ScdInstallMaps(M68kContext& context) {
   fetchMap[0].offset = reinterpret_cast<std::uintptr_t>(segaCd.prgRam.get());
-  context.fetch_map = context.super_fetch_map = context.user_fetch_map = fetchMap;
-  context.read_byte_map = context.super_read_byte_map = context.user_read_byte_map = readByteMap;
-  context.read_word_map = context.super_read_word_map = context.user_read_word_map = readWordMap;
-  context.write_byte_map = context.super_write_byte_map = context.user_write_byte_map = writeByteMap;
-  context.write_word_map = context.super_write_word_map = context.user_write_word_map = writeWordMap;
+  m68k_use_same_maps(context, fetchMap, readByteMap, readWordMap, writeByteMap, writeWordMap);
   // The sub-CPU's RESET instruction reaches no other chip.
   context.reset_callback = DoNothing;
 }

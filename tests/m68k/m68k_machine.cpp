@@ -34,11 +34,8 @@ M68kMachine::~M68kMachine() {
 
 void M68kMachine::InstallMaps() {
   M68kContext& c = ctx();
-  c.fetch_map = c.super_fetch_map = c.user_fetch_map = fetch_map.data();
-  c.read_byte_map = c.super_read_byte_map = c.user_read_byte_map = read_byte_map.data();
-  c.read_word_map = c.super_read_word_map = c.user_read_word_map = read_word_map.data();
-  c.write_byte_map = c.super_write_byte_map = c.user_write_byte_map = write_byte_map.data();
-  c.write_word_map = c.super_write_word_map = c.user_write_word_map = write_word_map.data();
+  m68k_use_same_maps(c, fetch_map.data(), read_byte_map.data(), read_word_map.data(), write_byte_map.data(),
+                     write_word_map.data());
 }
 
 void M68kMachine::Reset() { m68k_reset(*cpu_); }

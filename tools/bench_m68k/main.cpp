@@ -79,11 +79,7 @@ void SetUp(M68k& cpu) {
   fetchMap[1].offset = reinterpret_cast<std::uintptr_t>(machine.ram.data()) - 0xFF0000;
   M68kContext* ctx = m68k_live_context(cpu);
   *ctx = M68kContext{};
-  ctx->fetch_map = ctx->super_fetch_map = ctx->user_fetch_map = fetchMap;
-  ctx->read_byte_map = ctx->super_read_byte_map = ctx->user_read_byte_map = readByteMap;
-  ctx->read_word_map = ctx->super_read_word_map = ctx->user_read_word_map = readWordMap;
-  ctx->write_byte_map = ctx->super_write_byte_map = ctx->user_write_byte_map = writeByteMap;
-  ctx->write_word_map = ctx->super_write_word_map = ctx->user_write_word_map = writeWordMap;
+  m68k_use_same_maps(*ctx, fetchMap, readByteMap, readWordMap, writeByteMap, writeWordMap);
   ctx->reset_callback = &NoReset;
   m68k_init(cpu);
   if (m68k_reset(cpu) != 0) {

@@ -160,11 +160,7 @@ SstRunner::Actual SstRunner::Execute(const SstCase& c, SstMemoryMode mode) {
       {0, 0xFFFFFF, direct ? M68kMemoryHandler() : M68kMemoryHandler(&WriteWordHandler), memory_.data()}, kEnd};
 
   M68kContext ctx{};
-  ctx.fetch_map = ctx.super_fetch_map = ctx.user_fetch_map = program;
-  ctx.read_byte_map = ctx.super_read_byte_map = ctx.user_read_byte_map = read_byte;
-  ctx.read_word_map = ctx.super_read_word_map = ctx.user_read_word_map = read_word;
-  ctx.write_byte_map = ctx.super_write_byte_map = ctx.user_write_byte_map = write_byte;
-  ctx.write_word_map = ctx.super_write_word_map = ctx.user_write_word_map = write_word;
+  m68k_use_same_maps(ctx, program, read_byte, read_word, write_byte, write_word);
   ctx.reset_callback = &NoReset;
   const SstState& s = c.initial;
   for (int i = 0; i < 8; ++i) ctx.data_regs[i] = s.d[i];

@@ -131,6 +131,18 @@ std::uint32_t m68k_end_slice(M68k& cpu);
 // otherwise the pc of the record.
 std::uint32_t m68k_current_pc(M68k& cpu);
 
+// Makes the five lists the current, supervisor and user maps of a record at
+// once: every owner in this program gives the same lists for all three.
+inline void m68k_use_same_maps(M68kContext& context, const FetchRegion* fetch, const MemoryRegion* readByte,
+                               const MemoryRegion* readWord, const MemoryRegion* writeByte,
+                               const MemoryRegion* writeWord) {
+  context.fetch_map = context.super_fetch_map = context.user_fetch_map = fetch;
+  context.read_byte_map = context.super_read_byte_map = context.user_read_byte_map = readByte;
+  context.read_word_map = context.super_read_word_map = context.user_read_word_map = readWord;
+  context.write_byte_map = context.super_write_byte_map = context.user_write_byte_map = writeByte;
+  context.write_word_map = context.super_write_word_map = context.user_write_word_map = writeWord;
+}
+
 // The live record of an instance (the debugger and the save states read and
 // write it between runs).
 M68kContext* m68k_live_context(M68k& cpu);
