@@ -35,7 +35,6 @@ struct GenesisGlobals {
   // Frame loop.
   int skipCountdown = 0;  // a frame is drawn when it is 0
   std::uint8_t segaCdSwitch = 0;  // 1: the SegaCD unit runs with the console (every run sets it)
-  std::uint8_t* pictureOrigin = nullptr;
 
   // Save states.
   int saveSlot = 0;

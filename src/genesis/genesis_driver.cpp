@@ -12,8 +12,6 @@
 
 namespace {
 
-// Picture line 0 sits 8 rows of 336 bytes into the frame buffer.
-constexpr std::ptrdiff_t kOriginRows = 8 * kVdpBufferWidth;
 
 void RunMain(std::uint32_t cycles) {
   m68k_take_cycles(m68kMain);
@@ -103,7 +101,6 @@ void GenesisDriver::Run() {
   ScdSetUp();
   VdpInstallHooks({ReadBusWord, RaiseMainInterrupt});
   VdpReset();
-  genesis.pictureOrigin = vdp.frameBuffer + kOriginRows;
   if (genesis.enterDebugger) DebuggerMain(0, nullptr);
 
   shell.running = true;
@@ -144,8 +141,9 @@ void GenesisDriver::Run() {
       VdpConvertPalette();
       if (shell.simple) DrawWholeFrame();
       columns256 = (vdp.state.registers[12] & 1) == 0;
-      // The blitter adds the border width back: rows start at column 0.
-      PresentFrame(genesis.pictureOrigin - 8);
+      // The renderer draws picture line 0 at row 8 of its buffer; the blitter
+      // adds the border width back, so rows start at column 0.
+      PresentFrame(vdp.frameBuffer + kVdpPictureOrigin - 8);
     }
     VdpVBlankEnd();
     vdp.state.status ^= kVdpStatusOddFrame;
@@ -172,6 +170,5 @@ void GenesisDriver::Run() {
     ++framesRun;
     host::FrameCompleted();
   }
-  genesis.pictureOrigin -= kOriginRows;
   if (genesis.segaCdSwitch) ScdStoreBackup();
 }
