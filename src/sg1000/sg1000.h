@@ -141,7 +141,6 @@ struct Sg1000Globals {
   std::uint8_t* block = nullptr;
   Tms9918 vdp;
   std::uint8_t keys[kSgPadLines] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-  std::vector<std::int16_t> soundFrame;  // one frame of PSG output
 };
 extern Sg1000Globals sg1000;
 

@@ -51,11 +51,7 @@ void SgRunFrame() {
   while (!TmsLine(sg1000.vdp)) z80_run(kSgCyclesPerLine);
 
   // One frame of PSG sound, the same on both sides.
-  std::vector<std::int16_t>& sound = sg1000.soundFrame;
-  sound.assign(static_cast<std::size_t>(soundSettings.samplesPerFrame), 0);
-  PsgUpdate(0, sound.data(), soundSettings.samplesPerFrame);
-  const std::int16_t* const buffers[2] = {sound.data(), sound.data()};
-  SoundWriteFrame(buffers);
+  PsgFrameOutput();
 
   // The vertical interrupt reaches the Z80 only if it is enabled at this
   // moment: the request is withdrawn at once.

@@ -62,7 +62,6 @@ constexpr std::uint32_t kSmsRamSize = 8 * 1024;
 // game waiting for its frame interrupt (in HALT or in a loop) always gets there.
 constexpr int kSmsCyclesPerFrame = 3579545;
 // Room for one frame of sound at any output rate the stream offers.
-constexpr int kSmsSoundFrameSamples = 1024;
 
 // The driver's globals: they outlive the driver objects.
 struct SmsGlobals {
@@ -77,7 +76,6 @@ struct SmsGlobals {
   // with 0xFF: opcode fetches read it there (kept equal to the image bytes).
   std::uint8_t tailPage[256] = {};
   SmsVideo video;
-  std::int16_t soundFrame[kSmsSoundFrameSamples] = {};  // one frame of PSG sound
 };
 extern SmsGlobals sms;
 

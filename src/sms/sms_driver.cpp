@@ -1,8 +1,6 @@
 // The Master System / Game Gear driver: set-up, image loading and the frame
 // loop. A Game Gear image runs exactly like a Master System image.
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <new>
 
 #include "cpu/z80/z80.h"
@@ -18,16 +16,6 @@ namespace {
 // The largest image the driver takes: beyond any cartridge made, and small
 // enough that a wrong file never makes the program claim all memory.
 constexpr std::uint32_t kLargestImage = 64u * 1024 * 1024;
-
-// One frame of PSG sound, handed to the stream as both sides.
-void OutputSound() {
-  std::int16_t* frame = sms.soundFrame;
-  const int samples = std::clamp(soundSettings.samplesPerFrame, 0, kSmsSoundFrameSamples);
-  std::memset(frame, 0, sizeof sms.soundFrame);
-  PsgUpdate(0, frame, samples);
-  const std::int16_t* const buffers[2] = {frame, frame};
-  SoundWriteFrame(buffers);
-}
 
 }  // namespace
 
@@ -102,7 +90,7 @@ void MasterSystemDriver::Run() {
 
     SmsReadPad();
     z80_run(kSmsCyclesPerFrame);
-    OutputSound();
+    PsgFrameOutput();
     // The interrupt is taken only if the Z80 has interrupts enabled now.
     z80_assert_irq(0xFF);
     z80_clear_irq();

@@ -45,6 +45,11 @@ constexpr int kGenesisSoundBufferSamples = 882;
 const std::int16_t* GenesisSoundLeft();
 const std::int16_t* GenesisSoundRight();
 
+// ---- the 8-bit consoles' sound
+// Renders one frame (the settings' samples per frame) of PSG instance 0 and
+// hands it to the stream as both channels.
+void PsgFrameOutput();
+
 // Puts every sound global back to its program-start state (tests): releases
 // the stream and the FM bank, settings to their defaults, chips cleared.
 void SoundResetState();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "host/host.h"
 #include "sound/sound.h"
@@ -33,6 +34,7 @@ struct SoundGlobals {
   fm::FmBank fm;
   SoundStream stream;
   GenesisSoundBuffers genesis;
+  std::vector<std::int16_t> psgFrame;  // the 8-bit consoles' frame of PSG sound
 };
 
 extern SoundGlobals sound;
