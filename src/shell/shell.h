@@ -150,7 +150,6 @@ bool CreateMainWindow();
 
 struct StartOptions {
   std::string romPath;  // opened as if chosen with Load Rom; empty for none
-  bool showSplash = true;
 };
 // The program from start-up to shutdown; returns the exit code.
 int ShellMain(const StartOptions& options);

@@ -54,13 +54,11 @@ bool CreateMainWindow() {
 int ShellMain(const StartOptions& options) {
   ConOpen();
   DbgClearCpus();
-  if (options.showSplash) CreateSplashWindow();
+  CreateSplashWindow();
   CreateMainWindow();
-  if (options.showSplash) {
-    host::Sleep(3000);
-    host::DestroyWindow(shell.splashWindow);
-    shell.splashWindow = host::kNoWindow;
-  }
+  host::Sleep(3000);
+  host::DestroyWindow(shell.splashWindow);
+  shell.splashWindow = host::kNoWindow;
   if (!directx.Setup()) return 1;
   host::SetFocus(shell.mainWindow);
   SoundCreate(shell.mainWindow);
