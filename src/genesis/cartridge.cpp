@@ -7,12 +7,23 @@
 
 namespace {
 
-bool ContainsSmd(const char* upperPath) { return std::strstr(upperPath, ".SMD") != nullptr; }
-
-void UpperCase(char* text) {
-  for (; *text; ++text) {
-    if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 'a' + 'A');
-  }
+// The interleaved .SMD layout is told by its 512-byte header, whatever the
+// file's extension: bytes 8 and 9 of the header hold 0xAA 0xBB. A copy whose
+// header lacks them is still told by its size (the header and whole 16 KB
+// blocks) and by its first block, which de-interleaves to a cartridge header
+// ("SEGA" at 0x100) where the file read plainly shows none. Anything else is
+// a plain image, an .SMD-named one included.
+bool HasSmdLayout(std::FILE* file, std::uint32_t size) {
+  if (size < kSmdHeaderSize + kSmdBlockSize) return false;
+  auto start = std::make_unique<std::uint8_t[]>(kSmdHeaderSize + kSmdBlockSize);
+  const bool read = std::fread(start.get(), 1, kSmdHeaderSize + kSmdBlockSize, file) == kSmdHeaderSize + kSmdBlockSize;
+  std::rewind(file);
+  if (!read) return false;
+  if (start[8] == 0xAA && start[9] == 0xBB) return true;
+  if ((size - kSmdHeaderSize) % kSmdBlockSize != 0 || std::memcmp(start.get() + 0x100, "SEGA", 4) == 0) return false;
+  std::uint8_t block[kSmdBlockSize];
+  DeinterleaveSmdBlock(block, start.get() + kSmdHeaderSize);
+  return std::memcmp(block + 0x100, "SEGA", 4) == 0;
 }
 
 // The region byte from the header: only the third region letter counts, as
@@ -71,8 +82,7 @@ bool GenesisDriver::LoadRom(const char* romPath) {
   std::FILE* file = OpenImageFile(path, size);
   if (!file) return false;
 
-  UpperCase(path);
-  const bool loaded = ContainsSmd(path) ? LoadSmd(file, size) : LoadBin(file, size);
+  const bool loaded = HasSmdLayout(file, size) ? LoadSmd(file, size) : LoadBin(file, size);
   std::fclose(file);
   if (!loaded) {
     ShowProgramMessage("Error Reading File");

@@ -95,8 +95,14 @@ void GenesisDriver::Run() {
   genesis.segaCdSwitch = 1;
   m68k_init(m68kSub);
   m68k_init(m68kMain);
+  genesis.saveAtFrameOutcome = GenesisGlobals::Outcome::NotReached;
+  genesis.loadStateFirstOutcome = GenesisGlobals::Outcome::NotReached;
   GenesisSetUpZ80();
-  GenesisSetUpM68k();
+  if (!GenesisSetUpM68k()) {
+    // The image cannot start: it counts as a failed load, and nothing runs.
+    shell.lastLoadSucceeded = false;
+    return;
+  }
   // After the main CPU's reset: the BIOS then takes the image's first 128 KB.
   ScdSetUp();
   VdpInstallHooks({ReadBusWord, RaiseMainInterrupt});
@@ -107,7 +113,10 @@ void GenesisDriver::Run() {
   FpsMeter meter;
   long framesRun = 0;
   StateKeys stateKeys;
-  if (genesis.loadStateFirst) LoadState(path);
+  using Outcome = GenesisGlobals::Outcome;
+  if (genesis.loadStateFirst) {
+    genesis.loadStateFirstOutcome = LoadState(path, /*reportMissing=*/true) ? Outcome::Done : Outcome::Failed;
+  }
 
   while (shell.running) {
     genesis.padWord[0] = ReadPadKeys();
@@ -160,7 +169,8 @@ void GenesisDriver::Run() {
 
     if (framesRun == genesis.saveAtFrame) genesis.saveRequest = true;
     if (genesis.saveRequest) {
-      SaveState(path);
+      const bool saved = SaveState(path);
+      if (framesRun == genesis.saveAtFrame) genesis.saveAtFrameOutcome = saved ? Outcome::Done : Outcome::Failed;
       genesis.saveRequest = false;
     }
     if (genesis.loadRequest) {

@@ -47,18 +47,16 @@ void CopySwapped(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes) 
 
 }  // namespace
 
-void SaveStateFileName(char* pathField) {
-  char* start = pathField;
-  while (*start == '.') ++start;
-  char* cut = std::strchr(start, '.');
-  if (!cut) cut = pathField + std::strlen(pathField);
-  const std::size_t room = kDriverPathSize - static_cast<std::size_t>(cut - pathField);
-  std::snprintf(cut, room, ".gs%d", genesis.saveSlot);
+std::string SlotExtension() { return ".gs" + std::to_string(genesis.saveSlot); }
+
+std::string SaveStateFileName(const char* imagePath) { return CompanionFilePath(imagePath, SlotExtension()); }
+
+std::string LegacySaveStateFileName(const char* imagePath) {
+  return LegacyCompanionFilePath(imagePath, SlotExtension());
 }
 
-bool SaveState(char* pathField) {
-  SaveStateFileName(pathField);
-  const std::string name = pathField;
+bool SaveState(const char* imagePath) {
+  const std::string name = SaveStateFileName(imagePath);
   auto file = std::make_unique<std::uint8_t[]>(kSaveStateSize);
   std::uint8_t* b = file.get();
   std::memset(b, 0, kSaveStateSize);
@@ -83,17 +81,27 @@ bool SaveState(char* pathField) {
 
   std::string error;
   if (!host::ReplaceFile(name, {std::span<const std::uint8_t>(b, kSaveStateSize)}, error)) {
-    ShowProgramMessage("Unable to write the save state " + name);
+    ShowProgramMessage("Unable to write the save state " + name + " (" + error + ")");
     return false;
   }
   return true;
 }
 
-bool LoadState(char* pathField) {
-  SaveStateFileName(pathField);
-  const std::string name = pathField;
+bool LoadState(const char* imagePath, bool reportMissing) {
+  std::string name = SaveStateFileName(imagePath);
   std::FILE* in = host::OpenFile(name, "rb");
-  if (!in) return false;  // no file for this slot: nothing happens
+  if (!in) {
+    // States saved by earlier versions under their names keep loading.
+    const std::string legacy = LegacySaveStateFileName(imagePath);
+    in = host::OpenFile(legacy, "rb");
+    if (in) name = legacy;
+  }
+  if (!in) {
+    // No file for this slot: a key press does nothing; a load asked for on
+    // the command line must say that it found nothing.
+    if (reportMissing) ShowProgramMessage("No save state to load: " + name);
+    return false;
+  }
   auto file = std::make_unique<std::uint8_t[]>(kSaveStateSize);
   const std::uint8_t* b = file.get();
   const std::size_t count = std::fread(file.get(), 1, kSaveStateSize, in);
