@@ -206,7 +206,8 @@ void HeadlessBackend::AudioBufferStop(const AudioBufferInfo&) { soundPlaying_ = 
 
 void HeadlessBackend::AudioBufferWritten(const AudioBufferInfo& buffer, std::uint32_t offset, std::uint32_t bytes) {
   if (offset > buffer.bytes || bytes > buffer.bytes - offset) return;
-  recordedSound_.insert(recordedSound_.end(), buffer.data + offset, buffer.data + offset + bytes);
+  if (keepSound) recordedSound_.insert(recordedSound_.end(), buffer.data + offset, buffer.data + offset + bytes);
+  if (soundRecorder) soundRecorder->Append(buffer.data + offset, bytes, buffer.rate);
 }
 
 void HeadlessBackend::AudioBufferReleased(const AudioBufferInfo&) {
