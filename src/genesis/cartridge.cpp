@@ -14,16 +14,20 @@ namespace {
 // ("SEGA" at 0x100) where the file read plainly shows none. Anything else is
 // a plain image, an .SMD-named one included.
 bool HasSmdLayout(std::FILE* file, std::uint32_t size) {
-  if (size < kSmdHeaderSize + kSmdBlockSize) return false;
+  if (size < kSmdHeaderSize) return false;
+  const std::uint32_t wanted = size < kSmdHeaderSize + kSmdBlockSize ? kSmdHeaderSize : kSmdHeaderSize + kSmdBlockSize;
   auto start = std::make_unique<std::uint8_t[]>(kSmdHeaderSize + kSmdBlockSize);
-  const bool read = std::fread(start.get(), 1, kSmdHeaderSize + kSmdBlockSize, file) == kSmdHeaderSize + kSmdBlockSize;
+  const bool read = std::fread(start.get(), 1, wanted, file) == wanted;
   std::rewind(file);
   if (!read) return false;
   if (start[8] == 0xAA && start[9] == 0xBB) return true;
-  if ((size - kSmdHeaderSize) % kSmdBlockSize != 0 || std::memcmp(start.get() + 0x100, "SEGA", 4) == 0) return false;
-  std::uint8_t block[kSmdBlockSize];
-  DeinterleaveSmdBlock(block, start.get() + kSmdHeaderSize);
-  return std::memcmp(block + 0x100, "SEGA", 4) == 0;
+  if (wanted < kSmdHeaderSize + kSmdBlockSize || (size - kSmdHeaderSize) % kSmdBlockSize != 0 ||
+      std::memcmp(start.get() + 0x100, "SEGA", 4) == 0) {
+    return false;
+  }
+  auto block = std::make_unique<std::uint8_t[]>(kSmdBlockSize);
+  DeinterleaveSmdBlock(block.get(), start.get() + kSmdHeaderSize);
+  return std::memcmp(block.get() + 0x100, "SEGA", 4) == 0;
 }
 
 // The region byte from the header: only the third region letter counts, as

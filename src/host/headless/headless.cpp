@@ -248,8 +248,8 @@ std::uint32_t HeadlessBackend::TimeMs() {
 }
 
 void HeadlessBackend::FrameCompleted() {
+  // The frame loops stop at the limit themselves (FrameLimitReached).
   ++frames_;
-  if (frameLimit && frames_ == *frameLimit) PostQuitMessageNow(0);
 }
 
 }  // namespace host::headless
