@@ -153,8 +153,10 @@ std::FILE* OpenImageFile(const char* path, std::uint32_t& size);
 
 // ---- what every console's frame loop does between frames
 
-// Takes at most one pending message: WM_QUIT stops the running console and
-// the program; any other message is dispatched, so menu commands run from
+// Stops the running console and the program once the run has had all the
+// frames it was asked for (none for a limit of 0). Otherwise takes at most
+// one pending message: WM_QUIT stops the running console and the program;
+// any other message is dispatched, so menu commands run from
 // here. A command may start another console, which ends the calling driver's
 // object: a frame loop uses nothing of its object after this returns unless
 // the running flag is still set.
