@@ -48,6 +48,9 @@ TEST_F(RomOpeningTest, ExtensionChoosesTheDriver) {
     EXPECT_EQ(OpenRomFile(shell.mainWindow), 0);
     EXPECT_EQ(KindOf(shell.currentDriver), c.kind);
   }
+  // The dialog offers the same Genesis names.
+  ASSERT_TRUE(backend.LastDialogRequest());
+  EXPECT_EQ(backend.LastDialogRequest()->filters[0].patterns, "*.SMD;*.BIN;*.MD;*.GEN");
 }
 
 TEST_F(RomOpeningTest, DriverGetsThePathAsGivenAndFindsTheFile) {
@@ -86,6 +89,30 @@ TEST_F(RomOpeningTest, TheFileNamedIsOpenedAndOnlyAMissingOneIsMatchedWithoutCas
     EXPECT_STREQ(driver->path, c.opened);  // its states are named after the file found
     EXPECT_EQ(genesis.imageBuffer[0x20 ^ 1], TinyCartridge(1024, c.seed)[0x20]);  // swapped to host order
   }
+}
+
+TEST_F(RomOpeningTest, ImageThatCannotStartIsAFailedLoadAndTheProgramCarriesOn) {
+  // A reset vector (start address) the 68000 cannot start at: odd.
+  auto image = TinyCartridge(1024);
+  image[7] = 0x01;
+  WriteFile("odd.bin", image);
+  for (const bool batch : {true, false}) {
+    SCOPED_TRACE(batch ? "batch" : "window");
+    shell.batch = batch;
+    backend.ClearMessageBoxes();
+    backend.AnswerDialog("odd.bin");
+    EXPECT_EQ(OpenRomFile(shell.mainWindow), 0);
+    EXPECT_FALSE(shell.lastLoadSucceeded);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"68000 core failed to initialize: the image's start address "
+                                                   "(reset vector) 00000201 is odd"});
+  }
+  EXPECT_EQ(backend.FramesCompleted(), 0);
+  // The program goes on: another image opens and runs.
+  WriteFile("good.bin", TinyCartridge(1024));
+  backend.AnswerDialog("good.bin");
+  OpenRomFile(shell.mainWindow);
+  EXPECT_TRUE(shell.lastLoadSucceeded);
+  EXPECT_EQ(backend.FramesCompleted(), 1);
 }
 
 TEST_F(RomOpeningTest, CancelShowsNothingAndKeepsTheDriver) {

@@ -46,6 +46,7 @@ void HeadlessBackend::AnswerDialogWithError(std::uint32_t errorCode) {
 
 bool HeadlessBackend::GetOpenFileName(const OpenFileRequest& request, std::string& path,
                                       std::uint32_t& errorCode) {
+  lastDialogRequest_ = request;
   if (dialogAnswers_.empty()) {
     errorCode = 0;  // nobody to answer: the user cancelled
     return false;

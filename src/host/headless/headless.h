@@ -115,6 +115,8 @@ class HeadlessBackend : public Backend {
   void AnswerDialog(const std::string& path);
   void AnswerDialogWithError(std::uint32_t errorCode);
   std::size_t PendingDialogAnswers() const { return dialogAnswers_.size(); }
+  // What the last open dialog was asked to show.
+  const std::optional<OpenFileRequest>& LastDialogRequest() const { return lastDialogRequest_; }
   // Holds or releases a key directly (in addition to the script).
   void SetKey(int virtualKey, bool down);
   // Console input: by default stdin; a string can stand in for it.
@@ -189,6 +191,7 @@ class HeadlessBackend : public Backend {
     std::uint32_t error = 0;
   };
   std::deque<DialogAnswer> dialogAnswers_;
+  std::optional<OpenFileRequest> lastDialogRequest_;
   std::vector<RecordedMessageBox> messageBoxes_;
   std::vector<int> heldKeys_;
   long frames_ = 0;
