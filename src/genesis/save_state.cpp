@@ -3,8 +3,10 @@
 // registers, Z80 RAM and work RAM.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "cpu/m68k/m68k.h"
 #include "cpu/z80/z80.h"
@@ -45,9 +47,14 @@ void CopySwapped(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes) 
   }
 }
 
-}  // namespace
-
 std::string SlotExtension() { return ".gs" + std::to_string(genesis.saveSlot); }
+
+bool NameTaken(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
+}
+
+}  // namespace
 
 std::string SaveStateFileName(const char* imagePath) { return CompanionFilePath(imagePath, SlotExtension()); }
 
@@ -89,9 +96,12 @@ bool SaveState(const char* imagePath) {
 
 bool LoadState(const char* imagePath, bool reportMissing) {
   std::string name = SaveStateFileName(imagePath);
-  std::FILE* in = host::OpenFile(name, "rb");
-  if (!in) {
-    // States saved by earlier versions under their names keep loading.
+  std::FILE* in = nullptr;
+  if (NameTaken(name)) {
+    in = host::OpenFile(name, "rb");
+  } else {
+    // States saved by earlier versions under their names (upper case, the
+    // folders matched without regard to case) keep loading.
     const std::string legacy = LegacySaveStateFileName(imagePath);
     in = host::OpenFile(legacy, "rb");
     if (in) name = legacy;
