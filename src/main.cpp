@@ -46,8 +46,9 @@ struct CommandLine {
 const char* const kUsage =
     "usage: quillon [options] [ROM]\n"
     "\n"
-    "Runs a Genesis/MegaDrive (.BIN, .MD, .GEN, .SMD), Master System / Game Gear (.SMS, .GG)\n"
-    "or SG-1000 (.SG, .SC) image, or the first such image inside a .ZIP archive.\n"
+    "Runs a Genesis/MegaDrive (.BIN, .MD, .GEN, .SMD), Master System / Game Gear\n"
+    "(.SMS, .GG) or SG-1000 (.SG, .SC) image, or the first such image inside a .ZIP\n"
+    "archive.\n"
     "A ROM named here is opened as if chosen with File > Load Rom.\n"
     "It runs in a window (with sound, at 60 frames per second) when a desktop\n"
     "display can be opened, and headless otherwise.\n"
