@@ -91,10 +91,12 @@ std::uint8_t SmsRamRead(std::uint16_t address) { return sms.ram[address & kRamMa
 void SmsRamWrite(std::uint16_t address, std::uint8_t value) {
   const std::uint32_t offset = address & kRamMask;
   sms.ram[offset] = value;
-  switch (offset) {
-    case 0x1FFD: SelectBank(0, value); break;
-    case 0x1FFE: SelectBank(1, value); break;
-    case 0x1FFF: SelectBank(2, value); break;
+  // The cartridge's paging registers answer to their full addresses only:
+  // clearing work RAM through its 0xC000 copy never moves a slot.
+  switch (address) {
+    case 0xFFFD: SelectBank(0, value); break;
+    case 0xFFFE: SelectBank(1, value); break;
+    case 0xFFFF: SelectBank(2, value); break;
     default: break;
   }
 }
@@ -112,16 +114,16 @@ void SmsMapMemory() {
   for (int slot = 0; slot < 3; ++slot) MapSlot(slot);
 
   // Work RAM, twice. Reads give the same bytes as SmsRamRead straight from
-  // memory; writes go through SmsRamWrite only on the pages holding the
-  // paging registers.
+  // memory; writes go through SmsRamWrite only on the page holding the
+  // paging registers (0xFF00-0xFFFF).
   std::uint8_t* ram = sms.ram.data();
   for (std::uint32_t mirror = kImageEnd; mirror <= 0xE000; mirror += kSmsRamSize) {
     const std::uint32_t last = mirror + kSmsRamSize - 1;
     z80_fetch_pages(mirror, last, ram);
     z80_read_pages(mirror, last, ram);
-    z80_write_pages(mirror, last - kPage, ram);
-    z80_write_region(last - kPage + 1, last, SmsRamWrite);
+    z80_write_pages(mirror, last, ram);
   }
+  z80_write_region(0x10000 - kPage, 0xFFFF, SmsRamWrite);
 
   z80_port_reader(SmsPortRead);
   z80_port_writer(SmsPortWrite);
