@@ -92,6 +92,13 @@ struct SmsVideo {
   // column holds the stamp of the last line a sprite covered it.
   std::uint32_t spriteStamp[kSmsLineWidth + 16] = {};
   std::uint32_t stamp = 0;
+  // The sprites of each picture line (at most 8, in table order) and whether
+  // more wanted it, worked out from the table's Y bytes, the sprite size and
+  // the table's place; rebuilt only after one of them changed.
+  bool spriteListsValid = false;
+  std::uint8_t lineSpriteCount[kSmsLines];
+  bool lineOverflow[kSmsLines];
+  std::uint8_t lineSprites[kSmsLines][8];
 
   alignas(8) std::uint8_t tileCache[kSmsTileCacheSize];
 };
@@ -117,7 +124,8 @@ bool SmsVdpIrqPending();
 // Starts line `line` (0-261): the line counter, the frame flag. Returns the
 // interrupt level afterwards.
 bool SmsVdpStartLine(int line);
-// Rebuilds the whole tile cache from video memory.
+// Rebuilds the whole tile cache (and the lines' sprite lists) from video
+// memory, also after writes that did not go through the ports.
 void SmsVdpDecodeTiles();
 // Decodes the tiles written since their last decoding.
 void SmsVdpDecodeChangedTiles();

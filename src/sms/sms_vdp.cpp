@@ -57,6 +57,8 @@ void UpdateInterruptLine() {
 
 void WriteRegister(int reg, std::uint8_t value) {
   Chip().registers[reg] = value;
+  // The sprite size and the table's place decide which lines sprites cover.
+  if (reg == 1 || reg == 5) sms.video.spriteListsValid = false;
   // The enable bits gate the pending flags at once.
   if (reg == 0 || reg == 1) UpdateInterruptLine();
 }
@@ -103,6 +105,8 @@ void WriteData(std::uint8_t value) {
     if (video.videoMemory[chip.accessPointer] != value) {
       video.videoMemory[chip.accessPointer] = value;
       MarkTileChanged(chip.accessPointer);
+      const int table = (chip.registers[5] << 7) & 0x3F00;
+      if (chip.accessPointer - table >= 0 && chip.accessPointer - table < 64) video.spriteListsValid = false;
     }
   } else if (!video.gameGear) {
     video.colourMemory[chip.accessPointer] = value;
@@ -159,6 +163,7 @@ void SmsVdpCreate(bool gameGear) {
   video.line = 0;
   video.hLatch = 0;
   video.stamp = 0;
+  video.spriteListsValid = false;
   std::memset(video.spriteStamp, 0, sizeof video.spriteStamp);
   SmsVdpDecodeTiles();
   for (int i = 0; i < kSmsColourMemorySize; ++i) HostPalette[i] = {0, 0, 0, 1};

@@ -91,23 +91,28 @@ bool DrawBackground(const SmsVideo& video, int y, int scroll, std::uint8_t* out,
   return anyPriority;
 }
 
-// Up to eight sprites of line y, in table order; more sets the overflow flag.
-int FindSprites(SmsVideo& video, int y, int height, int* found) {
+// Which sprites each picture line shows: up to eight, in table order.
+void BuildSpriteLists(SmsVideo& video, int height) {
   const std::uint8_t* table = video.videoMemory + ((video.vdp.registers[5] << 7) & 0x3F00);
-  int count = 0;
+  std::memset(video.lineSpriteCount, 0, sizeof video.lineSpriteCount);
+  std::memset(video.lineOverflow, 0, sizeof video.lineOverflow);
   for (int i = 0; i < kSpriteEntries; ++i) {
-    const std::uint8_t top = table[i];
-    if (top == kSpriteListEnd) break;
+    const std::uint8_t y = table[i];
+    if (y == kSpriteListEnd) break;
     // A sprite shows from the line after its Y; Y wraps at 256, so sprites
-    // near the bottom of the table's range come in at the top.
-    if (((y - top - 1) & 0xFF) >= height) continue;
-    if (count == kSpritesPerLine) {
-      video.status |= kSmsStatusOverflow;
-      break;
+    // near the end of the range come in at the top.
+    for (int row = 0; row < height; ++row) {
+      const int line = (y + 1 + row) & 0xFF;
+      if (line >= kSmsLines) continue;
+      std::uint8_t& count = video.lineSpriteCount[line];
+      if (count == kSpritesPerLine) {
+        video.lineOverflow[line] = true;
+      } else {
+        video.lineSprites[line][count++] = static_cast<std::uint8_t>(i);
+      }
     }
-    found[count++] = i;
   }
-  return count;
+  video.spriteListsValid = true;
 }
 
 void DrawSprites(SmsVideo& video, int y, std::uint8_t* line, const std::uint8_t* priority) {
@@ -115,9 +120,11 @@ void DrawSprites(SmsVideo& video, int y, std::uint8_t* line, const std::uint8_t*
   const bool tall = (r[1] & 2) != 0;
   const int zoom = (r[1] & 1) ? 2 : 1;
   const int height = (tall ? 16 : 8) * zoom;
-  int found[kSpritesPerLine];
-  const int count = FindSprites(video, y, height, found);
+  if (!video.spriteListsValid) BuildSpriteLists(video, height);
+  if (video.lineOverflow[y]) video.status |= kSmsStatusOverflow;
+  const int count = video.lineSpriteCount[y];
   if (count == 0) return;
+  const std::uint8_t* found = video.lineSprites[y];
 
   const std::uint8_t* table = video.videoMemory + ((r[5] << 7) & 0x3F00);
   const int shiftLeft = (r[0] & 8) ? 8 : 0;
@@ -153,6 +160,7 @@ void DrawSprites(SmsVideo& video, int y, std::uint8_t* line, const std::uint8_t*
 void SmsVdpDecodeTiles() {
   SmsVideo& video = sms.video;
   for (int tile = 0; tile < kSmsTiles; ++tile) DecodeTile(video, tile);
+  video.spriteListsValid = false;  // video memory may have changed behind the ports
   video.dirtyCount = 0;
   std::memset(video.tileDirty, 0, sizeof video.tileDirty);
 }
