@@ -139,6 +139,9 @@ std::uint8_t SmsVdpBackdrop();
 // ---------------------------------------------------------------- console
 
 constexpr std::uint32_t kSmsRamSize = 8 * 1024;
+// The RAM a cartridge may carry for saved games: two banks of 16 KB, paged
+// into slot 2 by register 0xFFFC.
+constexpr std::uint32_t kSmsCartRamSize = 32 * 1024;
 // Z80 cycles per line: 262 lines make one frame of the 3.58 MHz clock at
 // about 60 frames per second.
 constexpr int kSmsCyclesPerLine = 228;
@@ -165,7 +168,9 @@ inline constexpr std::uint8_t kGgPortDefaults[7] = {0xC0, 0x7F, 0xFF, 0x00, 0xFF
 
 // The driver's globals: they outlive the driver objects.
 struct SmsGlobals {
-  std::vector<std::uint8_t> image;  // the whole cartridge file; the Z80 writes into it
+  std::vector<std::uint8_t> image;  // the whole cartridge file, read only for the Z80
+  std::vector<std::uint8_t> cartRam;  // the cartridge's RAM, cleared for each image
+  std::uint8_t cartRamControl = 0;    // register 0xFFFC
   std::vector<std::uint8_t> ram;    // 8 KB work RAM, allocated once, never cleared
   bool imageLoaded = false;         // the image was read whole and the maps describe it
   bool gameGear = false;            // the console is a Game Gear
@@ -190,8 +195,9 @@ struct SmsGlobals {
 extern SmsGlobals sms;
 
 // Work RAM as the Z80 sees it at 0xC000-0xFFFF (mirrored every 8 KB). A write
-// to 0xFFFD, 0xFFFE or 0xFFFF also selects the bank of slot 0, 1 or 2 (the
-// same bytes reached through 0xDFFD-0xDFFF are only RAM).
+// to 0xFFFD, 0xFFFE or 0xFFFF also selects the bank of slot 0, 1 or 2, and
+// one to 0xFFFC pages the cartridge's RAM (the same bytes reached through
+// 0xDFFC-0xDFFF are only RAM).
 std::uint8_t SmsRamRead(std::uint16_t address);
 void SmsRamWrite(std::uint16_t address, std::uint8_t value);
 // Installs the memory map for the current image: the first 1 KB fixed, slots

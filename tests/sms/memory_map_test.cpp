@@ -80,17 +80,33 @@ TEST_F(SmsMemoryMapTest, PagingRegistersMoveTheirSlots) {
   EXPECT_EQ(Read(0x8001), sms.image[0x8001]);
 }
 
-TEST_F(SmsMemoryMapTest, TheZ80WritesIntoTheImage) {
+TEST_F(SmsMemoryMapTest, TheImageIsReadOnlyAndTheCartridgeRamTakesSlotTwo) {
   Load(64 * 1024);
-  Write(0x2000, 0xA5);
-  EXPECT_EQ(sms.image[0x2000], 0xA5);
-  EXPECT_EQ(Read(0x2000), 0xA5);
-  Write(0xFFFD, 1);  // slot 0 on bank 1
-  Write(0x2000, 0x5A);
-  EXPECT_EQ(sms.image[0x6000], 0x5A);
-  EXPECT_EQ(sms.image[0x2000], 0xA5);
-  Write(0x0010, 0x11);  // the fixed first 1 KB stays on bank 0
-  EXPECT_EQ(sms.image[0x0010], 0x11);
+  const std::vector<std::uint8_t> original = sms.image;
+  for (std::uint16_t address : {0x0010, 0x2000, 0x4123, 0x8000, 0xBFFF}) {
+    Write(address, static_cast<std::uint8_t>(~original[address]));
+    EXPECT_EQ(Read(address), original[address]) << std::hex << address;
+  }
+  EXPECT_EQ(sms.image, original);
+
+  Write(0xFFFC, 0x08);  // the cartridge's RAM, bank 0, in slot 2
+  Write(0x8000, 0x11);
+  Write(0xBFFF, 0x22);
+  EXPECT_EQ(Read(0x8000), 0x11);
+  EXPECT_EQ(sms.cartRam[0x3FFF], 0x22);
+  Write(0xFFFC, 0x0C);  // its bank 1
+  EXPECT_EQ(Read(0x8000), 0x00);
+  Write(0x8000, 0x33);
+  EXPECT_EQ(sms.cartRam[0x4000], 0x33);
+  Write(0xFFFF, 3);  // a bank change of slot 2 leaves the RAM in place
+  EXPECT_EQ(Read(0x8000), 0x33);
+  Write(0xDFFC, 0x00);  // only work RAM
+  EXPECT_EQ(Read(0x8000), 0x33);
+  Write(0xFFFC, 0x00);  // the image again, on the bank chosen meanwhile
+  EXPECT_EQ(Read(0x8000), original[0xC000]);
+  Write(0xFFFC, 0x08);
+  EXPECT_EQ(Read(0xBFFF), 0x22) << "kept while paged out";
+  EXPECT_EQ(sms.image, original);
 }
 
 TEST_F(SmsMemoryMapTest, AddressesWithoutImageBytesReadFFAndDropWrites) {
@@ -99,9 +115,10 @@ TEST_F(SmsMemoryMapTest, AddressesWithoutImageBytesReadFFAndDropWrites) {
   EXPECT_EQ(Read(0x8063), sms.image[0xC063]);
   EXPECT_EQ(Read(0x8064), 0xFF);
   EXPECT_EQ(Read(0x8100), 0xFF);
-  Write(0x8010, 0x42);  // inside the image's last page
-  EXPECT_EQ(sms.image[0xC010], 0x42);
-  EXPECT_EQ(Read(0x8010), 0x42);
+  const std::uint8_t before = sms.image[0xC010];
+  Write(0x8010, static_cast<std::uint8_t>(~before));  // inside the image's last page
+  EXPECT_EQ(sms.image[0xC010], before);
+  EXPECT_EQ(Read(0x8010), before);
   Write(0x8080, 0x42);  // past its end
   EXPECT_EQ(Read(0x8080), 0xFF);
   EXPECT_EQ(sms.image.size(), 0xC000u + 100);
@@ -130,12 +147,12 @@ TEST_F(SmsMemoryMapTest, CodeRunsFromTheImageUpToItsEnd) {
   z80_run(100);
   EXPECT_EQ(sms.ram[0], 0x5A);
   EXPECT_EQ(z80_read_reg(kZ80RegPC), 0x38u);
-  // A write into that last page is seen by later fetches.
+  // A write into that last page changes neither the image nor what runs.
   Write(0x0101, 0x77);
-  EXPECT_EQ(sms.image[0x101], 0x77);
+  EXPECT_EQ(sms.image[0x101], 0x5A);
   z80_write_reg(kZ80RegPC, 0x100);
   z80_run(100);
-  EXPECT_EQ(sms.ram[0], 0x77);
+  EXPECT_EQ(sms.ram[0], 0x5A);
 }
 
 TEST_F(SmsMemoryMapTest, WorkRamIsMirroredEvery8K) {
