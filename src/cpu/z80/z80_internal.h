@@ -15,6 +15,12 @@ struct Globals {
   std::int32_t remaining;
   std::int32_t requested;
   bool running;
+  // Counts down over EI and the instruction after it when the interrupt line was up
+  // at the EI; the interrupt is taken when it reaches 0 (kept across runs).
+  int acceptAfterNext;
+  // Cycles of interrupt acceptances that happened between runs: the next run starts
+  // with them spent.
+  int owed;
 
   Globals();
 };

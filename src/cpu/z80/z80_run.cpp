@@ -27,7 +27,8 @@ int z80_run(int budget) {
   Z80Context& cx = core.context;
   core.running = true;
   core.requested = budget;
-  core.remaining = budget;
+  core.remaining = budget - core.owed;
+  core.owed = 0;
 
   std::int32_t left;
   // Working registers: A and F as bytes, the pairs as 16-bit values in wider variables
@@ -237,6 +238,14 @@ int z80_run(int budget) {
   charge:
     // One subtraction per instruction; the run ends when it reaches zero or borrows.
     left -= cost;
+    if (core.acceptAfterNext != 0) [[unlikely]] {
+      // EI's own charge, then the next instruction's: now the interrupt.
+      if (--core.acceptAfterNext == 0 && cx.iff1 != 0 && cx.irqLine != 0) {
+        Z80_SYNC_OUT();
+        z80core::AcceptInterrupt();
+        Z80_SYNC_IN();
+      }
+    }
     if (left <= 0) break;
   }
 
