@@ -116,13 +116,14 @@ std::uint8_t SmsVdpRead(std::uint8_t port);
 // The V counter of the current line: 0x00-0xDA, then 0xD5-0xFF (NTSC).
 std::uint8_t SmsVdpVCounter();
 std::uint8_t SmsVCounterOfLine(int line);
-// The H counter after `cycles` Z80 cycles of a line (0x00-0x93, 0xE9-0xFF).
+// The H counter after `cycles` Z80 cycles of a line (0x00-0x93, 0xE9-0xFF;
+// 0x00 at the first picture pixel).
 std::uint8_t SmsHCounterAt(int cycles);
 // True while an enabled interrupt (frame or line) is pending: the level of the
 // chip's interrupt output.
 bool SmsVdpIrqPending();
-// Starts line `line` (0-261): the line counter, the frame flag. Returns the
-// interrupt level afterwards.
+// Starts line `line` (0-261): the line counter for the line that ended, the
+// frame flag (as line 0xC1 begins). Returns the interrupt level afterwards.
 bool SmsVdpStartLine(int line);
 // Rebuilds the whole tile cache (and the lines' sprite lists) from video
 // memory, also after writes that did not go through the ports.
@@ -143,8 +144,11 @@ constexpr std::uint32_t kSmsRamSize = 8 * 1024;
 // into slot 2 by register 0xFFFC.
 constexpr std::uint32_t kSmsCartRamSize = 32 * 1024;
 // Z80 cycles per line: 262 lines make one frame of the 3.58 MHz clock at
-// about 60 frames per second.
+// about 60 frames per second. A line begins with its blank part (border and
+// horizontal blank, where the line interrupt of the line before comes in)
+// and then shows its 256 pixels, which take 171 cycles.
 constexpr int kSmsCyclesPerLine = 228;
+constexpr int kSmsBlankCycles = 57;
 constexpr std::uint16_t kSmsStartStack = 0xDFF0;  // where the start-up firmware leaves it
 
 // Pad bits as ports 0xDC / 0xDD read them (0 = held).

@@ -26,12 +26,11 @@ void DrawSideBorders(int y) {
   std::memset(row + kSmsPictureLeft + kSmsLineWidth, backdrop, kFrameWidth - kSmsPictureLeft - kSmsLineWidth);
 }
 
-// Runs the Z80 for one line's budget (plus what the last line overran, as a
+// Runs the Z80 for a part of a line (plus what the last part overran, as a
 // negative carry), letting it take the chip's interrupt whenever the output
 // is up. A run ends early when the chip raises its output mid-line.
-int RunLine(int carry) {
-  int left = kSmsCyclesPerLine + carry;
-  sms.lineCyclesBefore = 0;
+int RunFor(int cycles, int carry) {
+  int left = cycles + carry;
   while (left > 0) {
     if (SmsVdpIrqPending()) {
       z80_assert_irq(0xFF);  // taken at once if the Z80 has interrupts enabled
@@ -53,13 +52,17 @@ void SmsRunFrame() {
     sms.field.assign(static_cast<std::size_t>(kSmsLineWidth * kSmsLines), 0);
   }
   for (int line = 0; line < kSmsLinesPerFrame; ++line) {
+    // The blank part first: the line interrupt of the line before is served
+    // there, so what its handler changes in time shows on this line.
     SmsVdpStartLine(line);
+    sms.lineCyclesBefore = 0;
+    sms.lineCarry = RunFor(kSmsBlankCycles, sms.lineCarry);
     if (line < kSmsLines) {
       SmsVdpDecodeChangedTiles();
       SmsVdpRenderLine(line, LineTarget(line));
       if (!sms.gameGear) DrawSideBorders(line);
     }
-    sms.lineCarry = RunLine(sms.lineCarry);
+    sms.lineCarry = RunFor(kSmsCyclesPerLine - kSmsBlankCycles, sms.lineCarry);
   }
 }
 

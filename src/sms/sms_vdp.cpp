@@ -196,8 +196,10 @@ std::uint8_t SmsVdpVCounter() { return SmsVCounterOfLine(sms.video.line); }
 
 std::uint8_t SmsHCounterAt(int cycles) {
   // 342 pixels per line are 228 Z80 cycles; the counter counts pixel pairs,
-  // 0x00-0x93 and then 0xE9-0xFF.
-  const int step = std::clamp(cycles, 0, kSmsCyclesPerLine - 1) * 171 / kSmsCyclesPerLine;
+  // 0x00-0x93 and then 0xE9-0xFF. It reads 0x00 at the first picture pixel,
+  // kSmsBlankCycles into the line.
+  const int cycle = std::clamp(cycles, 0, kSmsCyclesPerLine - 1);
+  const int step = (cycle + kSmsCyclesPerLine - kSmsBlankCycles) % kSmsCyclesPerLine * 171 / kSmsCyclesPerLine;
   return static_cast<std::uint8_t>(step <= 0x93 ? step : step + (0xE9 - 0x94));
 }
 
@@ -210,10 +212,13 @@ bool SmsVdpIrqPending() {
 bool SmsVdpStartLine(int line) {
   SmsVideo& video = sms.video;
   video.line = line;
-  // The line counter counts down on the active lines and the one after them
-  // (0-192); running out raises the line interrupt and reloads it. On the
-  // other lines it is reloaded from register 10.
-  if (line <= kSmsLines) {
+  // The line that just ended: the line counter counts down at the end of the
+  // active lines and the one after them (0-192); running out raises the line
+  // interrupt and reloads it. After the other lines it is reloaded from
+  // register 10. So the interrupt comes as the next line begins, when the V
+  // counter already shows it.
+  const int ended = line == 0 ? kSmsLinesPerFrame - 1 : line - 1;
+  if (ended <= kSmsLines) {
     if (video.lineCounter-- == 0) {
       video.lineCounter = static_cast<std::uint8_t>(video.vdp.registers[10]);
       video.linePending = true;
@@ -221,7 +226,7 @@ bool SmsVdpStartLine(int line) {
   } else {
     video.lineCounter = static_cast<std::uint8_t>(video.vdp.registers[10]);
   }
-  if (line == kSmsLines + 1) video.status |= kSmsStatusFrame;
+  if (line == kSmsLines + 1) video.status |= kSmsStatusFrame;  // after line 0xC0
   return SmsVdpIrqPending();
 }
 

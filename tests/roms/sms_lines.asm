@@ -9,7 +9,8 @@
 ;   shows them as the backdrop of the upper half (colour 16 + 2 x overflow +
 ;   collision);
 ; - the main loop polls the V counter: at line 0 it sets that backdrop, at
-;   line 96 the backdrop of the lower half (colour 20).
+;   line 100 the backdrop of the lower half (colour 20). (Not line 96: the
+;   interrupt handler of line 95's end holds the Z80 for most of that line.)
 
 VDP_DATA:  equ 0xBE
 VDP_CTRL:  equ 0xBF
@@ -131,9 +132,10 @@ loop:   in a, (VCOUNT)          ; the top of the picture
         out (VDP_CTRL), a       ; backdrop of the upper half
         ld a, 0x87
         out (VDP_CTRL), a
-wait96: in a, (VCOUNT)
-        cp 96
-        jr nz, wait96
+wait100:
+        in a, (VCOUNT)
+        cp 100
+        jr nz, wait100
         ld a, 4
         out (VDP_CTRL), a       ; backdrop of the lower half
         ld a, 0x87

@@ -179,13 +179,16 @@ TEST_F(SmsVdpTest, CountersFollowTheBeam) {
     EXPECT_EQ(SmsVdpVCounter(), c.v) << c.line;
     EXPECT_EQ(SmsVCounterOfLine(c.line), c.v) << c.line;
   }
-  // The H counter counts pixel pairs: 0x00-0x93, then on from 0xE9.
-  EXPECT_EQ(SmsHCounterAt(0), 0x00);
-  EXPECT_EQ(SmsHCounterAt(100), 0x4B);
-  EXPECT_EQ(SmsHCounterAt(197), 0x93);
-  EXPECT_EQ(SmsHCounterAt(198), 0xE9);
-  EXPECT_EQ(SmsHCounterAt(227), 0xFF);
-  EXPECT_EQ(SmsHCounterAt(500), 0xFF);
+  // The H counter counts pixel pairs: 0x00 at the first picture pixel
+  // (after the blank part that begins a line), up to 0x93, then on from 0xE9.
+  EXPECT_EQ(SmsHCounterAt(kSmsBlankCycles), 0x00);
+  EXPECT_EQ(SmsHCounterAt(kSmsBlankCycles + 100), 0x4B);
+  EXPECT_EQ(SmsHCounterAt(227), 0x7F);  // the last picture pixels
+  EXPECT_EQ(SmsHCounterAt(0), 0x80);    // the line begins in the border after them
+  EXPECT_EQ(SmsHCounterAt(26), 0x93);
+  EXPECT_EQ(SmsHCounterAt(27), 0xE9);
+  EXPECT_EQ(SmsHCounterAt(kSmsBlankCycles - 1), 0xFF);
+  EXPECT_EQ(SmsHCounterAt(500), 0x7F);
 }
 
 TEST_F(SmsVdpTest, FrameInterruptIsHeldUntilTheStatusIsRead) {
@@ -211,16 +214,18 @@ TEST_F(SmsVdpTest, FrameInterruptIsHeldUntilTheStatusIsRead) {
 }
 
 TEST_F(SmsVdpTest, LineInterruptCountsDownRegisterTen) {
+  // The counter runs out at the end of a line; the interrupt is up as the
+  // next line begins (and the V counter shows that line).
   struct Case {
     std::uint8_t r10;
     std::vector<int> lines;  // lines whose start raises the line interrupt (status read there)
   };
   const Case cases[] = {
-      {0, {}},  // every line 0-192: checked by count below
-      {63, {63, 127, 191}},
-      {95, {95, 191}},
-      {191, {191}},
-      {192, {192}},  // the line after the picture still counts
+      {0, {}},  // after every line 0-192: checked by count below
+      {63, {64, 128, 192}},
+      {95, {96, 192}},
+      {191, {192}},
+      {192, {193}},  // the line after the picture still counts
       {193, {}},
       {0xFF, {}},
   };
@@ -239,7 +244,8 @@ TEST_F(SmsVdpTest, LineInterruptCountsDownRegisterTen) {
     }
     if (c.r10 == 0) {
       EXPECT_EQ(raised.size(), 193u);
-      EXPECT_EQ(raised.back(), 192);
+      EXPECT_EQ(raised.front(), 1);
+      EXPECT_EQ(raised.back(), 193);
     } else {
       EXPECT_EQ(raised, c.lines) << int{c.r10};
     }
@@ -252,12 +258,15 @@ TEST_F(SmsVdpTest, LineInterruptCountsDownRegisterTen) {
   SmsVdpRead(kSmsVdpControlPort);  // the frame flag of line 193 out of the way
   EXPECT_EQ(RunLines(0, 3), std::vector<int>{});
   SetRegister(0, 0x16);
-  EXPECT_TRUE(SmsVdpIrqPending());  // pending since line 2
+  EXPECT_TRUE(SmsVdpIrqPending());  // pending since line 2 ended
   EXPECT_EQ(SmsVdpRead(kSmsVdpControlPort), 0);  // the line flag is not a status bit
   EXPECT_FALSE(SmsVdpIrqPending());
-  // A new value of register 10 is taken at the next reload.
+  // A new value of register 10 is taken at the next reload: the end of line
+  // 5 (2, 1, 0, out), then after every line.
   SetRegister(10, 0);
-  EXPECT_EQ(RunLines(4, 6), (std::vector<int>{5, 6}));
+  EXPECT_EQ(RunLines(4, 6), std::vector<int>{6});
+  SmsVdpRead(kSmsVdpControlPort);
+  EXPECT_EQ(RunLines(7, 7), std::vector<int>{7});
 }
 
 // Rows of a tile as bit planes: four bytes per row.
