@@ -36,7 +36,12 @@ int SoundWriteFrame(const std::int16_t* const* buffers);
 // box; the Genesis then renders silence).
 int GenesisSoundInit();
 void GenesisSoundShutdown();
-// Renders one frame: FM into both sides, then the PSG added to both.
+// Renders the current frame's sound up to elapsed / frameLength of the frame
+// (any unit of time), so that register writes that follow take effect from
+// that moment. Earlier moments than what is rendered already change nothing.
+void GenesisSoundCatchUp(std::uint32_t elapsed, std::uint32_t frameLength);
+// Renders the rest of the frame (FM into both sides, then the PSG added to
+// both); the next frame starts at its first sample.
 void GenesisSoundRender();
 // Hands the rendered frame to the stream.
 void GenesisSoundOutput();
@@ -57,8 +62,9 @@ void SoundResetState();
 // ---- SN76489 PSG
 // Four instances; every console uses instance 0.
 constexpr int kPsgChipCount = 4;
-// Clocks the consoles drive the PSG with.
-constexpr int kPsgClockGenesis = 3525000;
+// Clocks the consoles drive the PSG with (the Genesis's: its master clock
+// 53,693,175 Hz / 15).
+constexpr int kPsgClockGenesis = 3579545;
 constexpr int kPsgClockMasterSystem = 3579580;  // also the SG-1000
 
 // One chip. Times are in 16.16 fixed point of output samples.
@@ -89,7 +95,7 @@ void PsgUpdate(int chip, std::int16_t* buffer, int length);
 PsgState& PsgChip(int chip);
 
 // ---- YM2612 FM synthesiser
-constexpr int kFmClockGenesis = 7520000;
+constexpr int kFmClockGenesis = 7670453;  // the Genesis's master clock / 7
 constexpr int kFmBankExists = 0x20000000;  // Ym2612Init's answer when a bank exists
 
 // Creates count instances (0 on success, kFmBankExists, or the system's error
