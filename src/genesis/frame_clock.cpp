@@ -34,11 +34,13 @@ std::int32_t FrameClockLineTime(std::uint32_t masterClocks) {
 void RunMainUntil(std::int32_t target) {
   GenesisTime& t = genesis.time;
   if (t.mainClock >= target) return;
-  m68k_take_cycles(m68kMain);  // whatever ran outside the frame loop is not this slice's
+  // The interpreter's running count of cycles tells what the slice used.
+  static const M68kContext* const context = m68k_live_context(m68kMain);
+  t.mainSliceStart = context->cycle_total;
   t.running = ClockOwner::kMain;
   m68k_run(m68kMain, CyclesUntil(t.mainClock, target, kM68kDivider));
   t.running = ClockOwner::kNone;
-  t.mainClock += static_cast<std::int32_t>(m68k_take_cycles(m68kMain) * kM68kDivider);
+  t.mainClock += static_cast<std::int32_t>((context->cycle_total - t.mainSliceStart) * kM68kDivider);
   // A processor that could not run (no code where it stands) still lets
   // time pass.
   t.mainClock = std::max(t.mainClock, target);
@@ -71,7 +73,7 @@ std::uint32_t GenesisFrameTime() {
   const GenesisTime& t = genesis.time;
   std::int64_t now = t.lineStart;
   if (t.running == ClockOwner::kMain) {
-    now = t.mainClock + static_cast<std::int64_t>(m68k_read_cycles(m68kMain)) * kM68kDivider;
+    now = t.mainClock + static_cast<std::int64_t>(m68k_read_cycles(m68kMain) - t.mainSliceStart) * kM68kDivider;
   } else if (t.running == ClockOwner::kZ80) {
     now = t.z80Clock + static_cast<std::int64_t>(z80_cycles_done()) * kZ80Divider;
   }

@@ -26,6 +26,7 @@ struct GenesisTime {
   std::uint64_t frameStart = 0;  // from the first frame's start to this frame's
   std::int32_t lineStart = 0;    // from this frame's start to the current line's
   std::int32_t mainClock = 0;    // how far (from the frame's start) the 68000 has run
+  std::uint32_t mainSliceStart = 0;  // the 68000's cycle count when its slice began
   std::int32_t z80Clock = 0;     // how far the Z80 has run (or been held)
   ClockOwner running = ClockOwner::kNone;
 };

@@ -14,6 +14,14 @@ constexpr int kFmInitFailed = 2612;
 // The frame's length, limited to what the frame buffers hold.
 int FrameSamples() { return std::clamp(soundSettings.samplesPerFrame, 0, kGenesisSoundBufferSamples); }
 
+// The sample of the frame at elapsed / frameLength of it.
+int SamplePosition(std::uint32_t elapsed, std::uint32_t frameLength) {
+  const int n = FrameSamples();
+  if (frameLength == 0) return n;
+  return static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(elapsed) * n / frameLength,
+                                                  static_cast<std::uint64_t>(n)));
+}
+
 // Samples [from, to) of the frame: FM into both sides, the PSG aside.
 void RenderSpan(GenesisSoundBuffers& genesis, int from, int to) {
   if (from >= to) return;
@@ -54,13 +62,30 @@ void GenesisSoundShutdown() {
 
 void GenesisSoundCatchUp(std::uint32_t elapsed, std::uint32_t frameLength) {
   GenesisSoundBuffers& genesis = sound.genesis;
-  const int n = FrameSamples();
-  if (frameLength == 0 || genesis.rendered >= n) return;
-  const auto target = static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(elapsed) * n / frameLength,
-                                                                static_cast<std::uint64_t>(n)));
+  const int target = SamplePosition(elapsed, frameLength);
   if (target <= genesis.rendered) return;
   RenderSpan(genesis, genesis.rendered, target);
   genesis.rendered = target;
+}
+
+void GenesisSoundFmWrite(std::uint32_t elapsed, std::uint32_t frameLength, int address, int data) {
+  if (!Ym2612Exists(0)) return;
+  GenesisSoundBuffers& genesis = sound.genesis;
+  if (address & 1) {
+    // A stream of DAC samples is the busiest kind of write: each is queued for
+    // its sample instead of rendering up to it.
+    const int offset = SamplePosition(elapsed, frameLength) - genesis.rendered;
+    if (Ym2612QueueDacWrite(0, address, data, offset)) return;
+    GenesisSoundCatchUp(elapsed, frameLength);
+  }
+  Ym2612Write(0, address, data);
+}
+
+int GenesisSoundFmRead(std::uint32_t elapsed, std::uint32_t frameLength) {
+  if (!Ym2612Exists(0)) return 0;
+  // Only running timers change the status.
+  if (Ym2612TimersRunning(0)) GenesisSoundCatchUp(elapsed, frameLength);
+  return Ym2612Read(0, 0);
 }
 
 void GenesisSoundRender() {

@@ -40,6 +40,10 @@ void GenesisSoundShutdown();
 // (any unit of time), so that register writes that follow take effect from
 // that moment. Earlier moments than what is rendered already change nothing.
 void GenesisSoundCatchUp(std::uint32_t elapsed, std::uint32_t frameLength);
+// A write to port address (0-3) of the FM chip and a read of its status at
+// elapsed / frameLength of the frame (0 when there is no FM chip).
+void GenesisSoundFmWrite(std::uint32_t elapsed, std::uint32_t frameLength, int address, int data);
+int GenesisSoundFmRead(std::uint32_t elapsed, std::uint32_t frameLength);
 // Renders the rest of the frame (FM into both sides, then the PSG added to
 // both); the next frame starts at its first sample.
 void GenesisSoundRender();
@@ -109,5 +113,12 @@ int Ym2612Read(int chip, int address);
 void Ym2612Write(int chip, int address, int data);
 // Stores length samples into buffers[0] (left) and buffers[1] (right).
 void Ym2612Update(int chip, std::int16_t* const* buffers, int length);
+// A write of data to port address that is a DAC sample (the data port with
+// register 0x2A selected) is queued to take effect offset samples into the
+// next update; true when queued, false for any other write (or a full queue),
+// which the caller makes itself.
+bool Ym2612QueueDacWrite(int chip, int address, int data, int offset);
+// Either timer counts: the status byte changes as the chip is rendered.
+bool Ym2612TimersRunning(int chip);
 // Calls for an instance that does not exist do nothing (reads give 0).
 bool Ym2612Exists(int chip);

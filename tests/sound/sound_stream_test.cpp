@@ -290,6 +290,31 @@ TEST_F(SoundStreamTest, GenesisWritesTakeEffectAtTheirMomentInTheFrame) {
   EXPECT_EQ(l[183], 40 * 64);
 }
 
+// Written through the glue with their moments, DAC samples (queued for
+// their sample) and other registers (rendered up to) keep their order.
+TEST_F(SoundStreamTest, GenesisFmWritesAtTheirMoments) {
+  ASSERT_EQ(GenesisSoundInit(), 0);
+  GenesisSoundFmWrite(0, 4, 0, 0x2B);
+  GenesisSoundFmWrite(0, 4, 1, 0x80);  // DAC on
+  GenesisSoundFmWrite(0, 4, 0, 0x2A);
+  GenesisSoundFmWrite(0, 4, 1, 0x80 + 10);
+  GenesisSoundFmWrite(1, 4, 1, 0x80 + 20);  // sample 91
+  GenesisSoundFmWrite(2, 4, 2, 0xB6);       // sample 183: channel 6 (the DAC) to the left only
+  GenesisSoundFmWrite(2, 4, 3, 0x80);
+  GenesisSoundFmWrite(3, 4, 1, 0x80 + 30);  // sample 275
+  GenesisSoundRender();
+  const std::int16_t* l = GenesisSoundLeft();
+  const std::int16_t* r = GenesisSoundRight();
+  struct Expect {
+    int sample, left, right;
+  };
+  for (const Expect& e : {Expect{0, 640, 640}, Expect{90, 640, 640}, Expect{91, 1280, 1280}, Expect{182, 1280, 1280},
+                          Expect{183, 1280, 0}, Expect{274, 1280, 0}, Expect{275, 1920, 0}, Expect{366, 1920, 0}}) {
+    EXPECT_EQ(l[e.sample], e.left) << e.sample;
+    EXPECT_EQ(r[e.sample], e.right) << e.sample;
+  }
+}
+
 TEST_F(SoundStreamTest, GenesisFrameLengthFollowsTheRate) {
   SoundSetRate(8192);
   SoundCreate(window);
