@@ -23,14 +23,6 @@ std::uint32_t CyclesUntil(std::int32_t clock, std::int32_t target, std::uint32_t
 
 void FrameClockStartRun() { genesis.time = GenesisTime{}; }
 
-void FrameClockStartLine(std::uint32_t line) {
-  genesis.time.lineStart = static_cast<std::int32_t>(line * kMasterPerLine);
-}
-
-std::int32_t FrameClockLineTime(std::uint32_t masterClocks) {
-  return genesis.time.lineStart + static_cast<std::int32_t>(masterClocks);
-}
-
 void RunMainUntil(std::int32_t target) {
   GenesisTime& t = genesis.time;
   if (t.mainClock >= target) return;

@@ -5,13 +5,18 @@
 #include <cstdint>
 
 #include "genesis/genesis.h"
+#include "genesis/genesis_clock.h"
 
 // A run starts at time 0 with both processors there.
 void FrameClockStartRun();
 // The current line; its start is the base of FrameClockLineTime.
-void FrameClockStartLine(std::uint32_t line);
+inline void FrameClockStartLine(std::uint32_t line) {
+  genesis.time.lineStart = static_cast<std::int32_t>(line * genesis_clock::kMasterPerLine);
+}
 // The point masterClocks into the current line.
-std::int32_t FrameClockLineTime(std::uint32_t masterClocks);
+inline std::int32_t FrameClockLineTime(std::uint32_t masterClocks) {
+  return genesis.time.lineStart + static_cast<std::int32_t>(masterClocks);
+}
 // Runs the 68000 / the Z80 until it has reached target (master clocks from
 // the frame's start). A Z80 held by its bus or its reset does not run; its
 // time passes all the same.

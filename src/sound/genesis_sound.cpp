@@ -22,9 +22,10 @@ int SamplePosition(std::uint32_t elapsed, std::uint32_t frameLength) {
                                                   static_cast<std::uint64_t>(n)));
 }
 
-// Samples [from, to) of the frame: FM into both sides, the PSG aside.
+// Samples [from, to) of the frame: FM into both sides, the PSG aside. An
+// empty span still lets the FM chip take the DAC values queued for it.
 void RenderSpan(GenesisSoundBuffers& genesis, int from, int to) {
-  if (from >= to) return;
+  if (from > to) return;
   if (!genesis.fmReady) {
     std::fill(genesis.left + from, genesis.left + to, 0);
     std::fill(genesis.right + from, genesis.right + to, 0);
@@ -33,7 +34,7 @@ void RenderSpan(GenesisSoundBuffers& genesis, int from, int to) {
   std::int16_t* const buffers[2] = {genesis.left + from, genesis.right + from};
   Ym2612Update(0, buffers, to - from);
   std::fill(genesis.psg + from, genesis.psg + to, 0);
-  PsgUpdate(0, genesis.psg + from, to - from);
+  if (to > from) PsgUpdate(0, genesis.psg + from, to - from);
 }
 
 }  // namespace

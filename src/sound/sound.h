@@ -111,7 +111,9 @@ void Ym2612Reset(int chip);
 int Ym2612Read(int chip, int address);
 // address & 3: 0/2 address latch of bank 0/1, 1/3 data for it.
 void Ym2612Write(int chip, int address, int data);
-// Stores length samples into buffers[0] (left) and buffers[1] (right).
+// Stores length samples into buffers[0] (left) and buffers[1] (right), then
+// takes on the DAC values queued for it (Ym2612QueueDacWrite), also when
+// length is 0.
 void Ym2612Update(int chip, std::int16_t* const* buffers, int length);
 // A write of data to port address that is a DAC sample (the data port with
 // register 0x2A selected) is queued to take effect offset samples into the

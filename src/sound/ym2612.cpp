@@ -147,10 +147,13 @@ bool Ym2612TimersRunning(int n) {
 
 void Ym2612Update(int n, std::int16_t* const* buffers, int length) {
   Ym2612State* chip = Chip(n);
-  if (!chip || !buffers || length <= 0) return;
-  FmRecalculateChannels(*chip);
-  FmRender(*chip, buffers[0], buffers[1], length);
-  // Values queued for the update's end or beyond take effect now.
+  if (!chip) return;
+  if (buffers && length > 0) {
+    FmRecalculateChannels(*chip);
+    FmRender(*chip, buffers[0], buffers[1], length);
+  }
+  // Values queued for the update's end or beyond take effect now (an empty
+  // update only does this).
   for (int i = 0; i < chip->dacQueueCount; ++i) chip->dacValue = chip->dacQueue[i].value;
   chip->dacQueueCount = 0;
 }

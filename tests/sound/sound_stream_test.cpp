@@ -313,6 +313,12 @@ TEST_F(SoundStreamTest, GenesisFmWritesAtTheirMoments) {
     EXPECT_EQ(l[e.sample], e.left) << e.sample;
     EXPECT_EQ(r[e.sample], e.right) << e.sample;
   }
+  // A sample written once the whole frame is rendered starts the next one.
+  GenesisSoundCatchUp(4, 4);
+  GenesisSoundFmWrite(4, 4, 1, 0x80 + 40);
+  GenesisSoundRender();
+  GenesisSoundRender();
+  EXPECT_EQ(l[0], 2560);
 }
 
 TEST_F(SoundStreamTest, GenesisFrameLengthFollowsTheRate) {
