@@ -52,7 +52,10 @@ struct PadKeys {
   int up, down, left, right, button1, button1Other, button2, button2Other;
 };
 constexpr PadKeys kPad1Keys = {host::VK_UP, host::VK_DOWN, host::VK_LEFT, host::VK_RIGHT, 'A', kNumpad1, 'S', kF4};
-constexpr PadKeys kPad2Keys = {'I', 'K', 'J', 'L', 'N', -1, 'M', -1};
+// Pad 2 on the keys of the Genesis pad 2: T G F H for the directions, J and K
+// for the buttons (the Genesis A and B).
+constexpr PadKeys kPad2Keys = {'T', 'G', 'F', 'H', 'J', -1, 'K', -1};
+constexpr int kBackspace = 0x08;
 
 std::uint8_t ReadPad(const PadKeys& keys) {
   std::uint8_t pad = 0xFF;
@@ -78,7 +81,7 @@ void SmsReadInput() {
   const bool enter = host::IsKeyDown(host::VK_RETURN);
   input.start = sms.gameGear && enter;
   input.pause = !sms.gameGear && enter;
-  input.reset = !sms.gameGear && host::IsKeyDown('R');
+  input.reset = !sms.gameGear && host::IsKeyDown(kBackspace);
 }
 
 void SmsResetPorts() {

@@ -217,11 +217,11 @@ TEST_F(SmsMemoryMapTest, PadsAndTheResetButtonComeFromTheKeyboard) {
       {{'S'}, 0xDF, 0xFF},
       {{host::VK_F1 + 3}, 0xDF, 0xFF},
       // Pad 2: up and down in port 0xDC, the rest in 0xDD.
-      {{'I'}, 0xBF, 0xFF},
-      {{'K'}, 0x7F, 0xFF},
-      {{'J', 'N'}, 0xFF, 0xFA},
-      {{'L', 'M'}, 0xFF, 0xF5},
-      {{'R'}, 0xFF, 0xEF},  // reset button
+      {{'T'}, 0xBF, 0xFF},
+      {{'G'}, 0x7F, 0xFF},
+      {{'F', 'J'}, 0xFF, 0xFA},
+      {{'H', 'K'}, 0xFF, 0xF5},
+      {{0x08}, 0xFF, 0xEF},  // Backspace: the reset button
   };
   for (const Case& c : cases) {
     for (int key : c.keys) backend.SetKey(key, true);
@@ -260,14 +260,14 @@ TEST_F(SmsMemoryMapTest, GameGearPortsAndItsStartButton) {
   EXPECT_EQ(In(0x04), 0xFF);
   EXPECT_EQ(In(0x00), 0xC0);
   backend.SetKey(host::VK_RETURN, true);
-  backend.SetKey('J', true);  // no pad 2 on this console
+  backend.SetKey('F', true);  // no pad 2 on this console
   SmsReadInput();
   EXPECT_EQ(In(0x00), 0x40);
   EXPECT_EQ(In(0xDC), 0xFF);
   EXPECT_EQ(In(0xDD), 0xFF);
   EXPECT_FALSE(sms.input.pause);
   backend.SetKey(host::VK_RETURN, false);
-  backend.SetKey('J', false);
+  backend.SetKey('F', false);
   Out(0xBF, 0x10);  // the ports the consoles share still answer
   Out(0xBF, 0x40);
   Out(0xBE, 0xAB);
