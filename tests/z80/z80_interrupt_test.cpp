@@ -68,15 +68,15 @@ TEST_F(Z80InterruptTest, DisabledInterruptWaitsForEiAndIsTakenAfterTheNextInstru
   EXPECT_EQ(Reg(kZ80RegSP), 0xEFFEu);
   EXPECT_EQ(Pushed(), 0x0102u);
 
-  // EI at the end of a run: the next run takes it after its first instruction.
+  // EI at the end of a budget: the run goes on for the next instruction and
+  // the interrupt (overrunning the budget, as a last instruction may).
   Program({0xFB, 0x3C, 0x3C}, 0x0300);
   SetReg(kZ80RegSP, 0xF000);
   SetReg(kZ80RegAF, 0);
-  EXPECT_EQ(z80_run(0), 4);
-  EXPECT_EQ(Reg(kZ80RegPC), 0x0301u);
-  EXPECT_EQ(z80_run(0), 17);
+  EXPECT_EQ(z80_run(0), 21);
   EXPECT_EQ(Reg(kZ80RegPC), 0x0038u);
   EXPECT_EQ(Pushed(), 0x0302u);
+  EXPECT_EQ(Reg(kZ80RegAF) >> 8, 1u);
 
   // EI; DI: never taken.
   Program({0xFB, 0xF3, 0x00}, 0x0400);
@@ -101,6 +101,24 @@ TEST_F(Z80InterruptTest, AcceptanceTakesItsCyclesFromTheNextRun) {
     EXPECT_EQ(z80_run(0), test.cycles + 4) << int{test.mode};
     z80_clear_irq();
   }
+}
+
+int cyclesSeenByHandler = -1;
+void EndSliceOnWrite(std::uint16_t, std::uint8_t) {
+  cyclesSeenByHandler = z80_cycles_done();
+  z80_halt_slice();
+}
+
+TEST_F(Z80InterruptTest, TheInstructionAfterEiSeesTheRunsTrueCountAndMayEndIt) {
+  z80_port_writer(EndSliceOnWrite);
+  Program({0xFB, 0xD3, 0x10, 0x00, 0x00});  // EI; OUT (0x10),A; NOP; NOP
+  SetReg(kZ80RegIM, 1);
+  z80_assert_irq(0xFF);
+  EXPECT_EQ(z80_run(100), 4 + 11 + 13);  // ended after the OUT, the interrupt still taken
+  EXPECT_EQ(cyclesSeenByHandler, 4);
+  EXPECT_EQ(Reg(kZ80RegPC), 0x0038u);
+  EXPECT_EQ(Pushed(), 0x0103u);
+  EXPECT_EQ(z80_cycles_done(), 28);
 }
 
 TEST_F(Z80InterruptTest, EiWithTheLineDownOnlyEnables) {

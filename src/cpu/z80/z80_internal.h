@@ -15,9 +15,11 @@ struct Globals {
   std::int32_t remaining;
   std::int32_t requested;
   bool running;
-  // Counts down over EI and the instruction after it when the interrupt line was up
-  // at the EI; the interrupt is taken when it reaches 0 (kept across runs).
-  int acceptAfterNext;
+  // Set by EI with the interrupt line up: the interrupt is due after the next
+  // instruction. Meanwhile `hidden` cycles of the budget are kept out of the run
+  // loop's count (the remaining budget is remaining + hidden).
+  bool acceptAfterNext;
+  std::int32_t hidden;
   // Cycles of interrupt acceptances that happened between runs: the next run starts
   // with them spent.
   int owed;

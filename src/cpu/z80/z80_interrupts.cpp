@@ -76,10 +76,11 @@ void z80_pulse_nmi() {
   Charge(11);
 }
 
-int z80_cycles_done() { return core.requested - core.remaining; }
+int z80_cycles_done() { return core.requested - core.remaining - core.hidden; }
 
 void z80_halt_slice() {
   if (!core.running) return;
-  core.requested -= core.remaining;
+  core.requested -= core.remaining + core.hidden;
   core.remaining = 0;
+  core.hidden = 0;
 }

@@ -238,15 +238,21 @@ int z80_run(int budget) {
   charge:
     // One subtraction per instruction; the run ends when it reaches zero or borrows.
     left -= cost;
-    if (core.acceptAfterNext != 0) [[unlikely]] {
-      // EI's own charge, then the next instruction's: now the interrupt.
-      if (--core.acceptAfterNext == 0 && cx.iff1 != 0 && cx.irqLine != 0) {
-        Z80_SYNC_OUT();
-        z80core::AcceptInterrupt();
-        Z80_SYNC_IN();
-      }
-    }
     if (left <= 0) break;
+  }
+
+  if (core.acceptAfterNext) {
+    // The instruction after EI has run: the budget set aside comes back and the
+    // interrupt is taken if it is still wanted; then the run goes on.
+    core.acceptAfterNext = false;
+    left += core.hidden;
+    core.hidden = 0;
+    if (cx.iff1 != 0 && cx.irqLine != 0) {
+      Z80_SYNC_OUT();
+      z80core::AcceptInterrupt();
+      Z80_SYNC_IN();
+    }
+    if (left > 0) goto next_opcode;
   }
 
   Z80_SYNC_OUT();
