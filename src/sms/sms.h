@@ -83,6 +83,9 @@ struct SmsVideo {
   std::uint8_t lineCounter = 0xFF;  // counts active lines down from register 10
   int line = 0;                    // the line being shown, 0-261
   std::uint8_t hLatch = 0;         // the H counter as last latched
+  // Register 9 as taken when the frame's picture began: a new value waits
+  // for the next frame.
+  std::uint8_t verticalScroll = 0;
 
   // Tiles whose video memory changed since they were last decoded.
   std::uint16_t dirtyTiles[kSmsTiles];
@@ -123,7 +126,8 @@ std::uint8_t SmsHCounterAt(int cycles);
 // chip's interrupt output.
 bool SmsVdpIrqPending();
 // Starts line `line` (0-261): the line counter for the line that ended, the
-// frame flag (as line 0xC1 begins). Returns the interrupt level afterwards.
+// frame flag (as line 0xC1 begins), the vertical scroll (as line 0 begins).
+// Returns the interrupt level afterwards.
 bool SmsVdpStartLine(int line);
 // Rebuilds the whole tile cache (and the lines' sprite lists) from video
 // memory, also after writes that did not go through the ports.

@@ -162,6 +162,7 @@ void SmsVdpCreate(bool gameGear) {
   video.lineCounter = static_cast<std::uint8_t>(video.vdp.registers[10]);
   video.line = 0;
   video.hLatch = 0;
+  video.verticalScroll = static_cast<std::uint8_t>(video.vdp.registers[9]);
   video.stamp = 0;
   video.spriteListsValid = false;
   std::memset(video.spriteStamp, 0, sizeof video.spriteStamp);
@@ -227,6 +228,7 @@ bool SmsVdpStartLine(int line) {
     video.lineCounter = static_cast<std::uint8_t>(video.vdp.registers[10]);
   }
   if (line == kSmsLines + 1) video.status |= kSmsStatusFrame;  // after line 0xC0
+  if (line == 0) video.verticalScroll = static_cast<std::uint8_t>(video.vdp.registers[9]);
   return SmsVdpIrqPending();
 }
 

@@ -67,7 +67,7 @@ void DecodeTile(SmsVideo& video, int tile) {
 bool DrawBackground(const SmsVideo& video, int y, int scroll, std::uint8_t* out, std::uint8_t* priority) {
   const std::uint16_t* r = video.vdp.registers;
   const int nameBase = (r[2] << 10) & 0x3800;
-  const int scrolledRow = (r[9] + y) % 224;
+  const int scrolledRow = (video.verticalScroll + y) % 224;
   const bool lockRight = (r[0] & 0x80) != 0;  // columns 24-31 keep still vertically
   const int fine = scroll & 7;
   const int coarse = scroll >> 3;

@@ -333,6 +333,7 @@ class SmsRenderTest : public SmsVdpTest {
     Vram()[0x3F81 + 2 * i] = static_cast<std::uint8_t>(pattern);
   }
   std::vector<int> Line(int y) {
+    SmsVdpStartLine(0);   // a new frame takes register 9
     SmsVdpDecodeTiles();  // video memory was written directly
     std::uint8_t line[256];
     std::memset(line, 0xEE, sizeof line);
@@ -384,6 +385,16 @@ TEST_F(SmsRenderTest, ScrollingTurnsTheLineAndPicksTheRow) {
   SetRegister(9, 220);  // wraps at 224 rows: line 20 shows v = 16
   EXPECT_EQ(Line(20)[8], 3);
   EXPECT_EQ(Line(20)[248], 19);
+
+  // A new value waits for the next frame.
+  SmsVdpStartLine(0);
+  SetRegister(9, 10);
+  std::uint8_t pixels[256];
+  SmsVdpRenderLine(14, pixels);
+  EXPECT_EQ(pixels[0], 0);  // still 220: v = 234 mod 224 = 10, row 1
+  SmsVdpStartLine(0);
+  SmsVdpRenderLine(14, pixels);
+  EXPECT_EQ(pixels[0], 19);  // v = 24: row 3
 }
 
 TEST_F(SmsRenderTest, SpritesAreDrawnOverTheBackground) {
