@@ -1,6 +1,7 @@
-// One Master System / Game Gear frame: 262 lines, each drawn when the beam
-// reaches it and then given its slice of Z80 time, with the chip's interrupt
-// output followed line by line; then the picture framed for presentation.
+// One Master System / Game Gear frame: 262 lines of Z80 time, each line's
+// picture drawn when the beam reaches it (after the line's blank part), with
+// the chip's interrupt output followed as it changes; then the picture framed
+// for presentation.
 #include <cstring>
 
 #include "cpu/z80/z80.h"
