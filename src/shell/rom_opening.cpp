@@ -22,7 +22,8 @@ ConsoleDriver* CreateDriverForExtension(const char* extension) {
   if (!extension) return nullptr;
   if (EqualsIgnoreCase(extension, ".SMD") || EqualsIgnoreCase(extension, ".BIN")) return new GenesisDriver();
   if (EqualsIgnoreCase(extension, ".SG") || EqualsIgnoreCase(extension, ".SC")) return new Sg1000Driver();
-  if (EqualsIgnoreCase(extension, ".SMS") || EqualsIgnoreCase(extension, ".GG")) return new MasterSystemDriver();
+  if (EqualsIgnoreCase(extension, ".SMS")) return new MasterSystemDriver();
+  if (EqualsIgnoreCase(extension, ".GG")) return new MasterSystemDriver(MasterSystemDriver::Console::GameGear);
   return nullptr;
 }
 

@@ -70,6 +70,9 @@ constexpr int kPsgChipCount = 4;
 // 53,693,175 Hz / 15).
 constexpr int kPsgClockGenesis = 3579545;
 constexpr int kPsgClockMasterSystem = 3579580;  // also the SG-1000
+// A channel at attenuation 0 swings this far either side of zero; four of
+// them together stay inside the 16-bit range.
+constexpr int kPsgFullVolume = 0x7FFF / 4;
 
 // One chip. Times are in 16.16 fixed point of output samples.
 struct PsgState {
