@@ -12,11 +12,21 @@
 
 namespace {
 
+// The main 68000's cycles taken at the start of every slice: with those of
+// the slice in progress, the clock the video processor's beam follows.
+std::uint32_t mainCyclesTaken = 0;
+
+std::uint32_t MainCycleClock() { return mainCyclesTaken + m68k_read_cycles(m68kMain); }
 
 void RunMain(std::uint32_t cycles) {
-  m68k_take_cycles(m68kMain);
+  mainCyclesTaken += m68k_take_cycles(m68kMain);
   m68k_run(m68kMain, cycles);
 }
+
+// The video processor holds its interrupt on the 68000's lines until the
+// 68000 acknowledges it.
+void SetMainInterruptLevel(int level) { m68k_set_irq_level(m68kMain, level); }
+void AcknowledgeMainInterrupt(std::int32_t) { VdpAcknowledgeInterrupt(); }
 
 void RunZ80(int cycles) {
   if (!genesis.z80BusGranted) z80_run(cycles);
@@ -99,7 +109,8 @@ void GenesisDriver::Run() {
   GenesisSetUpM68k();
   // After the main CPU's reset: the BIOS then takes the image's first 128 KB.
   ScdSetUp();
-  VdpInstallHooks({ReadBusWord, RaiseMainInterrupt});
+  VdpInstallHooks({ReadBusWord, SetMainInterruptLevel, MainCycleClock});
+  m68k_set_irq_acknowledge(m68kMain, AcknowledgeMainInterrupt);
   VdpReset();
   if (genesis.enterDebugger) DebuggerMain(0, nullptr);
 
@@ -120,15 +131,11 @@ void GenesisDriver::Run() {
     const bool draw = genesis.skipCountdown == 0;
     for (std::uint32_t line = 0; line < kVdpActiveLines; ++line) {
       VdpSetLine(line);
-      VdpLineInterrupt();
-      RunMain(40);
-      VdpClearLineFlag();
-      RunMain(448);
+      RunMain(488);
       RunZ80(468);
       if (genesis.segaCdSwitch) ScdRunLine();
       if (draw && !shell.simple) VdpRenderLine(line);
     }
-    VdpVBlankStart();
     Z80VerticalInterrupt();
     for (std::uint32_t line = kVdpActiveLines; line < kVdpLinesPerFrame; ++line) {
       VdpSetLine(line);
@@ -138,15 +145,17 @@ void GenesisDriver::Run() {
     }
     GenesisSoundRender();
     if (draw) {
-      VdpConvertPalette();
       if (shell.simple) DrawWholeFrame();
       columns256 = (vdp.state.registers[12] & 1) == 0;
+      presentRows = VdpPictureRows();
+      presentRowPixels = VdpRowPixelTables();
       // The renderer draws picture line 0 at row 8 of its buffer; the blitter
       // adds the border width back, so rows start at column 0.
       PresentFrame(vdp.frameBuffer + kVdpPictureOrigin - 8);
+      presentRows = kPictureRows;
+      presentRowPixels = nullptr;
     }
-    VdpVBlankEnd();
-    vdp.state.status ^= kVdpStatusOddFrame;
+    VdpEndFrame();
     GenesisSoundOutput();
 
     meter.FrameDone();
