@@ -130,6 +130,11 @@ TEST(M68kInterrupts, HeldLinesAreTakenAtOnceBetweenRunsAndAcknowledged) {
   m.ctx().sr = 0x2000;
   d.Update();
   EXPECT_EQ(m.ctx().interrupt_requests[0], 0);
+  // So does an unchanged level once STOP has lowered the mask below it.
+  m.ctx().interrupt_requests[0] = 1;
+  m.Run(10);
+  EXPECT_EQ(m.ctx().interrupt_requests[0], 0);
+  EXPECT_EQ(d.acknowledged.size(), 2u);
   HeldLines::current = nullptr;
 }
 

@@ -175,8 +175,13 @@ std::uint32_t m68k_run(M68k& c, std::uint32_t budget) {
   if (c.run_flags & kRunActive) return kM68kRunDone;  // not re-entrant
   if (c.ctx.interrupt_requests[0] & 1) {
     if (c.ctx.pc & 1) return kM68kRunHalted;
-    c.ctx.cycle_total += budget;
-    return kM68kRunDone;
+    // Stopped: held lines above the mask end the wait.
+    const std::int32_t mask = (c.ctx.sr >> 8) & 7;
+    if (c.irq_seen != 7 && c.irq_seen <= mask) {
+      c.ctx.cycle_total += budget;
+      return kM68kRunDone;
+    }
+    c.ctx.interrupt_requests[0] &= static_cast<std::uint8_t>(~1u);
   }
   Enter(c, static_cast<std::int32_t>(budget < kMaxBudget ? budget : kMaxBudget));
   if (lookup_pc(c, c.ctx.pc)) {
