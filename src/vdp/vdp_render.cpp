@@ -39,6 +39,7 @@ void RenderRow(std::uint32_t line, std::uint32_t y) {
     DrawSpriteLine(c, sprites);
   } else {
     sprites.left = sprites.right = 0;
+    sprites.low = sprites.high = false;
     s.dotOverflow = 0;
   }
   constexpr WindowSpan kNoWindow = {0, 0};

@@ -69,7 +69,7 @@ void RenderShadowHighlightLine(const LineContext& c, const PlaneLine& planeA, co
     // The sprite pixel is in front when it has priority or no plane pixel
     // of priority covers it.
     const bool spriteInFront =
-        sprite != 0 && ((sprite & 0x80) || !(((a[x] & 0x8F) > 0x80) || ((b[x] & 0x8F) > 0x80)));
+        sprite != 0 && ((sprite & kSpritePriority) || !(((a[x] & 0x8F) > 0x80) || ((b[x] & 0x8F) > 0x80)));
     if (spriteInFront) {
       const std::uint8_t index = sprite & 0x3F;
       if (index == kHighlightOperator) {
@@ -78,7 +78,7 @@ void RenderShadowHighlightLine(const LineContext& c, const PlaneLine& planeA, co
         intensity = kShadow;
       } else {
         colour = index;
-        if (sprite & 0x80) intensity = kNormal;
+        if (sprite & kSpritePriority) intensity = kNormal;
       }
     }
     c.row[x] = static_cast<std::uint8_t>(colour + (intensity == kShadow    ? kVdpShadowBase

@@ -38,9 +38,10 @@ inline bool DrawSpriteCell(TileShape shape, std::uint32_t tile, std::uint32_t ro
   if (pattern == 0) return false;
   const std::uint64_t pixels = RowPixels(pattern, tile);
   const std::uint64_t opaque = OpaqueBytes(pixels);
-  const std::uint64_t colours = pixels | PaletteBytes(tile) | ((tile & 0x8000) ? 0x80 * kEveryByte : 0);
+  const std::uint64_t colours =
+      pixels | PaletteBytes(tile) | (kSpritePixel | ((tile & 0x8000) ? kSpritePriority : 0)) * kEveryByte;
   const std::uint64_t old = Load8(destination);
-  const std::uint64_t taken = ColourBytes(old);
+  const std::uint64_t taken = HighBytes(old);
   Store8(destination, old | (colours & opaque & ~taken));
   return (opaque & taken) != 0;
 }
@@ -75,6 +76,7 @@ void DrawSpriteLine(const LineContext& c, SpriteLine& out) {
   std::memset(out.pixels, 0, sizeof out.pixels);
   out.left = kLinePixels;
   out.right = 0;
+  out.low = out.high = false;
   const SpriteLimits limits = CurrentLimits();
   const SpriteRows rows = CurrentRows(c);
   const TileShape shape = c.shape;
@@ -107,20 +109,29 @@ void DrawSpriteLine(const LineContext& c, SpriteLine& out) {
     const std::uint32_t first = ((pattern & 0x1000) ? pattern + (vs - cellRow) : pattern + cellRow) & 0xFFFF;
     const bool flipped = (pattern & 0x800) != 0;
     const int x = static_cast<int>(rawX) - 128;
-    for (std::uint32_t n = 0; n <= hs; ++n) {
-      dots += 8;
-      if (dots > limits.dots) {
-        overflow = true;
-        break;
-      }
+    // The line's sprite pixels run out inside this sprite: its cells past
+    // the limit are not drawn.
+    std::uint32_t cells = hs + 1;
+    if (dots + cells * 8 > limits.dots) {
+      cells = (limits.dots - dots) / 8;
+      overflow = true;
+    }
+    dots += cells * 8;
+    const std::uint32_t row = r & shape.lastRow;
+    const std::uint32_t step = vs + 1;
+    for (std::uint32_t n = 0; n < cells; ++n) {
       const int p = x + static_cast<int>(n) * 8;
       if (p <= -8 || p >= kLinePixels) continue;
       const std::uint32_t column = flipped ? hs - n : n;
-      const std::uint32_t tile = (first + column * (vs + 1)) & 0xFFFF;
-      collision |= DrawSpriteCell(shape, tile, r & shape.lastRow, line + p);
-      out.left = std::min(out.left, p);
-      out.right = std::max(out.right, p + 8);
+      collision |= DrawSpriteCell(shape, (first + column * step) & 0xFFFF, row, line + p);
     }
+    if (cells == 0 || x + static_cast<int>(cells) * 8 <= -8 || x >= kLinePixels) continue;
+    out.left = std::min(out.left, x);
+    out.right = std::max(out.right, x + static_cast<int>(cells) * 8);
+    if (first & 0x8000)
+      out.high = true;
+    else
+      out.low = true;
   }
   s.dotOverflow = overflow ? 1 : 0;
   if (overflow) s.status |= kVdpStatusOverflow;
@@ -128,14 +139,15 @@ void DrawSpriteLine(const LineContext& c, SpriteLine& out) {
 }
 
 void ComposeSprites(const LineContext& c, const SpriteLine& sprites, std::uint32_t priority) {
+  if (!(priority ? sprites.high : sprites.low)) return;
   const int from = std::max(sprites.left, 0);
   const int to = std::min(sprites.right, kLinePixels);
   const std::uint8_t* line = sprites.pixels + kLayerMargin;
   for (int x = from; x < to; x += 8) {
     const std::uint64_t pixels = Load8(line + x);
     if (pixels == 0) continue;
-    const std::uint64_t high = HighBytes(pixels);
-    const std::uint64_t mask = ColourBytes(pixels) & (priority ? high : ~high);
+    const std::uint64_t high = ((pixels >> 6) & kEveryByte) * 0xFF;
+    const std::uint64_t mask = priority ? high : HighBytes(pixels) & ~high;
     if (mask == 0) continue;
     Store8(c.row + x, (Load8(c.row + x) & ~mask) | (pixels & 0x3F * kEveryByte & mask));
   }

@@ -150,11 +150,15 @@ WindowSpan WindowOnLine(const LineContext& c);
 void DrawWindowLine(const LineContext& c, std::uint32_t priority, WindowSpan window);
 
 // Sprites of one line, composited as the chip does: each pixel takes the
-// first sprite in the list that is not transparent there. Byte layout:
-// priority in bit 7, colour index in bits 5-0, 0 where no sprite is.
+// first sprite in the list that is not transparent there. Byte layout: bit 7
+// set where a sprite pixel is, bit 6 its priority, bits 5-0 its colour index;
+// 0 where no sprite is.
+constexpr std::uint8_t kSpritePixel = 0x80;
+constexpr std::uint8_t kSpritePriority = 0x40;
 struct SpriteLine {
   std::uint8_t pixels[kLayerBytes];  // column x at kLayerMargin + x
   int left, right;                   // columns touched (right exclusive); left >= right: none
+  bool low, high;                    // pixels of either priority were drawn
 };
 void BuildLineSprites(const LineContext& c);
 void DrawSpriteLine(const LineContext& c, SpriteLine& out);
