@@ -79,6 +79,8 @@ int OpenRomFile(host::Window owner) {
     return -1;
   }
 
+  shell.openedPath = chosen;
+
   if (shell.currentDriver) {
     SoundClear();
     delete shell.currentDriver;

@@ -79,6 +79,9 @@ struct ShellState {
   bool startConsoles = true;
   // The outcome of the last image opening: true when a driver loaded it.
   bool lastLoadSucceeded = false;
+  // The file last chosen to open, as chosen (for a zipped image, the archive):
+  // what a game's saved data is named after.
+  std::string openedPath;
 
   // The language of the texts (resources::kEnglish, ...).
   int language = 1033;

@@ -69,7 +69,7 @@ TEST_F(CommandLineTest, ImagesThatCannotBeLoadedEndWithTheirMessageAndStatusOne)
 
 TEST_F(CommandLineTest, BadCommandLinesEndWithStatusTwo) {
   for (const char* arguments : {"--bogus", "--headless --frames", "--frames ten a.bin", "--frames -1 a.bin",
-                                "a.bin b.bin"}) {
+                                "a.bin b.bin", "--region uk a.bin", "--region US a.bin", "--headless --region"}) {
     SCOPED_TRACE(arguments);
     const RunResult run = Run(arguments);
     EXPECT_EQ(run.status, 2);

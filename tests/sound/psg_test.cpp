@@ -45,7 +45,7 @@ TEST(PsgSetUp, UpdateStepForEachConsoleClock) {
     int rate, clock;
     std::uint32_t step;
   };
-  for (const Case& c : {Case{22050, kPsgClockMasterSystem, 6459}, Case{22050, kPsgClockGenesis, 6559}}) {
+  for (const Case& c : {Case{22050, kPsgClockMasterSystem, 6459}, Case{22050, 3525000, 6559}, Case{22050, kPsgClockGenesis, 6459}}) {
     SoundResetState();
     SoundSetRate(c.rate);
     PsgInit(0, c.clock);
