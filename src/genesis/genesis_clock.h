@@ -20,10 +20,6 @@ constexpr std::uint32_t kMasterPerFrame = kMasterPerLine * kLinesPerFrame;
 static_assert(kFmClockGenesis == kMasterHz / kM68kDivider);
 static_assert(kPsgClockGenesis == kMasterHz / kZ80Divider);
 
-// What the 68000 runs first on each active line before the line's flag
-// clears (its cycles, at the line's start).
-constexpr std::uint32_t kM68kLineFlagCycles = 40;
-
 // The pad's 6-button cycle counter forgets TH edges after about 1.5 ms.
 constexpr std::uint32_t kPadCounterTimeout = kMasterHz / 1000 * 3 / 2;
 

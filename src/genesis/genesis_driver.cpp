@@ -23,6 +23,15 @@ using namespace genesis_clock;
 // blank; a program with interrupts enabled takes it then.
 constexpr std::uint32_t kZ80InterruptCycles = 32;
 
+// The 68000's cycles on the frame clock: the video processor's beam follows
+// them within a line.
+std::uint32_t MainCycleClock() { return static_cast<std::uint32_t>(GenesisTimeNow() / kM68kDivider); }
+
+// The video processor holds its interrupt on the 68000's lines until the
+// 68000 acknowledges it.
+void SetMainInterruptLevel(int level) { m68k_set_irq_level(m68kMain, level); }
+void AcknowledgeMainInterrupt(std::int32_t) { VdpAcknowledgeInterrupt(); }
+
 void Z80VerticalInterrupt() {
   if (!Z80Runs()) return;
   z80_assert_irq(0xFF);
@@ -110,7 +119,8 @@ void GenesisDriver::Run() {
   GenesisSetUpM68k();
   // After the main CPU's reset: the BIOS then takes the image's first 128 KB.
   ScdSetUp();
-  VdpInstallHooks({ReadBusWord, RaiseMainInterrupt});
+  VdpInstallHooks({ReadBusWord, SetMainInterruptLevel, MainCycleClock});
+  m68k_set_irq_acknowledge(m68kMain, AcknowledgeMainInterrupt);
   VdpReset();
   if (genesis.enterDebugger) DebuggerMain(0, nullptr);
 
@@ -137,16 +147,12 @@ void GenesisDriver::Run() {
     for (std::uint32_t line = 0; line < kVdpActiveLines; ++line) {
       FrameClockStartLine(line);
       VdpSetLine(line);
-      VdpLineInterrupt();
-      RunMainUntil(FrameClockLineTime(kM68kLineFlagCycles * kM68kDivider));
-      VdpClearLineFlag();
       RunMainUntil(FrameClockLineTime(kMasterPerLine));
       RunZ80Until(FrameClockLineTime(kMasterPerLine));
       if (genesis.segaCdSwitch) ScdRunLine();
       if (draw && !shell.simple) VdpRenderLine(line);
     }
     FrameClockStartLine(kVdpActiveLines);
-    VdpVBlankStart();
     Z80VerticalInterrupt();
     for (std::uint32_t line = kVdpActiveLines; line < kVdpLinesPerFrame; ++line) {
       FrameClockStartLine(line);
@@ -158,15 +164,17 @@ void GenesisDriver::Run() {
     FrameClockEndFrame();
     GenesisSoundRender();
     if (draw) {
-      VdpConvertPalette();
       if (shell.simple) DrawWholeFrame();
       columns256 = (vdp.state.registers[12] & 1) == 0;
+      presentRows = VdpPictureRows();
+      presentRowPixels = VdpRowPixelTables();
       // The renderer draws picture line 0 at row 8 of its buffer; the blitter
       // adds the border width back, so rows start at column 0.
       PresentFrame(vdp.frameBuffer + kVdpPictureOrigin - 8);
+      presentRows = kPictureRows;
+      presentRowPixels = nullptr;
     }
-    VdpVBlankEnd();
-    vdp.state.status ^= kVdpStatusOddFrame;
+    VdpEndFrame();
     GenesisSoundOutput();
 
     meter.FrameDone();
