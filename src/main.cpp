@@ -37,6 +37,8 @@ struct CommandLine {
   std::optional<int> rate;  // sound output rate
   std::optional<std::string> scdBiosPath;  // the SegaCD BIOS image
   bool unpaced = false;     // desktop: run as fast as the host goes
+  bool sixButtonPads = false;
+  int region = -1;          // the Genesis version register, or -1 for the header's
   bool help = false;
 
   // Recording a run (pictures, sound, scripted keys) is batch work.
@@ -63,7 +65,7 @@ const char* const kUsage =
     "                 (headless only: implies --headless)\n"
     "  --keys SCRIPT  hold keys over frame ranges, counted from 0, e.g.\n"
     "                 60-70:Enter,100-160:Right+A (keys: Up Down Left Right\n"
-    "                 Enter A-Z 0-9 Num0-Num9 F1-F12) (implies --headless)\n"
+    "                 Enter Space A-Z 0-9 Num0-Num9 F1-F12) (implies --headless)\n"
     "  --scanlines    start with the scanline display (640 x 480)\n"
     "  --no-debugger  start Genesis games at once instead of in the debugger\n"
     "  --save-state-at N\n"
@@ -73,6 +75,10 @@ const char* const kUsage =
     "  --wav FILE     write the sound played to FILE (16-bit stereo WAV) as it plays\n"
     "                 (implies --headless)\n"
     "  --rate HZ      sound output rate: 8192, 11025 or 22050 (default 22050)\n"
+    "  --pad6         Genesis pads with six buttons (X Y Z Mode) instead of three\n"
+    "  --region us|jp|eu\n"
+    "                 the Genesis console's region, instead of the one the game's\n"
+    "                 header asks for (the console runs at 60 Hz in each)\n"
     "  --scd-bios PATH\n"
     "                 the SegaCD BIOS image (e.g. scd_us110.BIN); without it the\n"
     "                 SegaCD unit runs with no BIOS. Its first 128 KB replace\n"
@@ -158,6 +164,22 @@ bool Parse(int argc, char** argv, CommandLine& line) {
         return false;
       }
       line.rate = static_cast<int>(rate);
+    } else if (arg == "--pad6") {
+      line.sixButtonPads = true;
+    } else if (arg == "--region") {
+      const char* text = value("--region");
+      if (!text) return false;
+      const std::string_view name = text;
+      if (name == "us") {
+        line.region = kVersionOverseasNtsc;
+      } else if (name == "jp") {
+        line.region = kVersionDomesticNtsc;
+      } else if (name == "eu") {
+        line.region = kVersionEurope;
+      } else {
+        std::fprintf(stderr, "quillon: --region takes us, jp or eu, not '%s'\n", text);
+        return false;
+      }
     } else if (arg == "--scd-bios") {
       const char* text = value("--scd-bios");
       if (!text) return false;
@@ -243,6 +265,8 @@ void ConfigureShell(const CommandLine& line, bool batch) {
   genesis.loadStateFirst = line.loadState;
   genesis.saveAtFrameOutcome = GenesisGlobals::Outcome::NotReached;
   genesis.loadStateFirstOutcome = GenesisGlobals::Outcome::NotReached;
+  genesis.sixButtonPads = line.sixButtonPads;
+  genesis.regionOverride = line.region;
   segaCd.biosPath = line.scdBiosPath.value_or("");
   segaCd.biosPathNamed = line.scdBiosPath.has_value();
   if (line.rate) {

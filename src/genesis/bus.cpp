@@ -6,6 +6,7 @@
 #include "cpu/z80/z80.h"
 #include "genesis/genesis.h"
 #include "segacd/segacd.h"
+#include "sound/sound.h"
 
 namespace {
 
@@ -15,24 +16,45 @@ std::uint16_t HostWord(const std::uint8_t* base, std::uint32_t offset) {
   return word;
 }
 
-std::uint8_t PortData(int port) {
-  const std::uint16_t word = genesis.padWord[port];
-  return static_cast<std::uint8_t>(genesis.padTh[port] ? word : word >> 8);
+// While the reset line is held the Z80 stays in its reset state and does not
+// run; the FM chip shares the line and is reset when it goes low.
+void SetZ80Reset(bool held) {
+  if (held) {
+    z80_reset_cpu();
+    if (!genesis.z80Reset) {
+      GenesisSoundToNow();
+      Ym2612Reset(0);
+    }
+  }
+  genesis.z80Reset = held ? 1 : 0;
+}
+
+bool InCartridgeRam(std::uint32_t address) {
+  const CartridgeRam& ram = genesis.cartRam;
+  return ram.mapped && address >= ram.start && address <= ram.end;
 }
 
 }  // namespace
 
 std::uint8_t ReadBusByte(std::uint32_t address) {
   if (address >= 0xE00000) return genesis.workRam[(address ^ 1) & 0xFFFF];
-  if (address < 0x400000) return genesis.imageBuffer[address ^ 1];
+  if (address < kCartridgeSpaceEnd) {
+    if (InCartridgeRam(address)) return CartridgeRamReadByte(address);
+    return genesis.imageBuffer[address ^ 1];
+  }
   return 0;
 }
 
 std::uint16_t ReadBusWord(std::uint32_t address) {
   if (address >= 0xE00000) return HostWord(genesis.workRam, address & 0xFFFE);
-  // The image is read at the address as it comes (an odd address reads the
-  // bytes across two words); the last word of the buffer stays inside it.
-  if (address < 0x400000) return HostWord(genesis.imageBuffer, address < 0x3FFFFF ? address : 0x3FFFFE);
+  if (address < kCartridgeSpaceEnd) {
+    if (InCartridgeRam(address) || InCartridgeRam(address + 1)) {
+      return static_cast<std::uint16_t>(CartridgeRamReadByte(address) << 8 | CartridgeRamReadByte(address + 1));
+    }
+    // The image is read at the address as it comes (an odd address reads the
+    // bytes across two words); the last word of the buffer stays inside it.
+    return HostWord(genesis.imageBuffer, address < 0x3FFFFF ? address : 0x3FFFFE);
+  }
   return 0;
 }
 
@@ -47,9 +69,12 @@ std::uint8_t IoReadByte(std::uint32_t address) {
   switch (address) {
     case 0xA10001: return genesis.versionByte;
     case 0xA10002:
-    case 0xA10003: return PortData(0);
+    case 0xA10003: return PadReadData(0);
     case 0xA10004:
-    case 0xA10005: return PortData(1);
+    case 0xA10005: return PadReadData(1);
+    case 0xA10009: return genesis.pads[0].control;
+    case 0xA1000B: return genesis.pads[1].control;
+    case 0xA1000D: return genesis.extControl;
     case 0xA11100: return genesis.z80BusGranted ? 0 : 1;
     default: return 0;
   }
@@ -57,8 +82,11 @@ std::uint8_t IoReadByte(std::uint32_t address) {
 
 std::uint16_t IoReadWord(std::uint32_t address) {
   switch (address) {
-    case 0xA10002: return static_cast<std::uint16_t>(PortData(0) * 0x0101);
-    case 0xA10004: return static_cast<std::uint16_t>(PortData(1) * 0x0101);
+    case 0xA10002: return static_cast<std::uint16_t>(PadReadData(0) * 0x0101);
+    case 0xA10004: return static_cast<std::uint16_t>(PadReadData(1) * 0x0101);
+    case 0xA10008: return genesis.pads[0].control;
+    case 0xA1000A: return genesis.pads[1].control;
+    case 0xA1000C: return genesis.extControl;
     case 0xA11100: return genesis.z80BusGranted ? 0 : 0x0100;
     default: return 0;
   }
@@ -71,13 +99,15 @@ void IoWriteByte(std::uint32_t address, std::uint8_t byte) {
   }
   switch (address) {
     case 0xA10002:
-    case 0xA10003: genesis.padTh[0] = (byte >> 6) & 1; break;
+    case 0xA10003: PadWriteData(0, byte); break;
     case 0xA10004:
-    case 0xA10005: genesis.padTh[1] = (byte >> 6) & 1; break;
+    case 0xA10005: PadWriteData(1, byte); break;
+    case 0xA10009: genesis.pads[0].control = byte; break;
+    case 0xA1000B: genesis.pads[1].control = byte; break;
+    case 0xA1000D: genesis.extControl = byte; break;
     case 0xA11100: genesis.z80BusGranted = byte & 1; break;
-    case 0xA11200:
-      if (!(byte & 1)) z80_reset_cpu();
-      break;
+    case 0xA11200: SetZ80Reset(!(byte & 1)); break;
+    case 0xA130F1: CartridgeRamSwitch(byte); break;
     case 0xA12000:
       if (!(byte & 1)) m68k_reset(m68kSub);
       genesis.subCpuHold = (byte >> 1) & 1;
@@ -88,12 +118,14 @@ void IoWriteByte(std::uint32_t address, std::uint8_t byte) {
 
 void IoWriteWord(std::uint32_t address, std::uint16_t word) {
   switch (address) {
-    case 0xA10002: genesis.padTh[0] = (word & 0x4040) ? 1 : 0; break;
-    case 0xA10004: genesis.padTh[1] = (word & 0x4040) ? 1 : 0; break;
+    case 0xA10002: PadWriteData(0, (word & 0x4040) ? 0x40 : 0x00); break;
+    case 0xA10004: PadWriteData(1, (word & 0x4040) ? 0x40 : 0x00); break;
+    case 0xA10008: genesis.pads[0].control = static_cast<std::uint8_t>(word); break;
+    case 0xA1000A: genesis.pads[1].control = static_cast<std::uint8_t>(word); break;
+    case 0xA1000C: genesis.extControl = static_cast<std::uint8_t>(word); break;
     case 0xA11100: genesis.z80BusGranted = (word >> 8) & 1; break;
-    case 0xA11200:
-      if (!(word & 0x0100)) z80_reset_cpu();
-      break;
+    case 0xA11200: SetZ80Reset(!(word & 0x0100)); break;
+    case 0xA130F0: CartridgeRamSwitch(static_cast<std::uint8_t>(word)); break;
     case 0xA12000:
       if (!(word & 0x0100)) m68k_reset(m68kSub);
       genesis.subCpuHold = (word >> 9) & 1;

@@ -30,20 +30,6 @@ bool HasSmdLayout(std::FILE* file, std::uint32_t size) {
   return std::memcmp(block.get() + 0x100, "SEGA", 4) == 0;
 }
 
-// The region byte from the header: only the third region letter counts, as
-// each of the three looks overwrites the previous one.
-std::uint8_t VersionFromHeader(const std::uint8_t* image) {
-  std::uint8_t version = 0x80;
-  for (int i = 0; i < 3; ++i) {
-    switch (image[0x1F0 + i]) {
-      case 'E': version = 0xE0; break;
-      case 'J': version = 0x20; break;
-      default: version = 0xA1; break;  // 'U' and anything else
-    }
-  }
-  return version;
-}
-
 bool LoadSmd(std::FILE* file, std::uint32_t size) {
   const std::int64_t blocks = (static_cast<std::int64_t>(size) - kSmdHeaderSize) / kSmdBlockSize;
   // Blocks past the 4 MB buffer have nowhere to go; a file without a whole
@@ -81,18 +67,23 @@ bool GenesisDriver::LoadRom(const char* romPath) {
     return false;
   }
   std::strcpy(path, romPath);
+  givenPath = romPath;
 
   std::uint32_t size = 0;
   std::FILE* file = OpenImageFile(path, size);
   if (!file) return false;
 
-  const bool loaded = HasSmdLayout(file, size) ? LoadSmd(file, size) : LoadBin(file, size);
+  const bool smd = HasSmdLayout(file, size);
+  const bool loaded = smd ? LoadSmd(file, size) : LoadBin(file, size);
   std::fclose(file);
   if (!loaded) {
     ShowProgramMessage("Error Reading File");
     return false;
   }
-  genesis.versionByte = VersionFromHeader(genesis.imageBuffer);
+  genesis.imageSize = smd ? (size - kSmdHeaderSize) / kSmdBlockSize * kSmdBlockSize : size;
+  genesis.versionByte = genesis.regionOverride >= 0 ? static_cast<std::uint8_t>(genesis.regionOverride)
+                                                    : VersionFromHeader(genesis.imageBuffer);
+  CartridgeRamFromHeader(genesis.imageBuffer, genesis.imageSize);
   return true;
 }
 

@@ -1,10 +1,15 @@
 // The Genesis console driver: construction, set-up and the frame loop.
+#include <strings.h>
+
 #include <cstdio>
+#include <string>
 
 #include "cpu/m68k/m68k.h"
 #include "cpu/z80/z80.h"
 #include "debugger/debugger.h"
+#include "genesis/frame_clock.h"
 #include "genesis/genesis.h"
+#include "genesis/genesis_clock.h"
 #include "segacd/segacd.h"
 #include "sound/sound.h"
 #include "vdp/vdp.h"
@@ -12,20 +17,25 @@
 
 namespace {
 
+using namespace genesis_clock;
 
-void RunMain(std::uint32_t cycles) {
-  m68k_take_cycles(m68kMain);
-  m68k_run(m68kMain, cycles);
-}
+// The Z80's interrupt line is held for the first cycles of the vertical
+// blank; a program with interrupts enabled takes it then.
+constexpr std::uint32_t kZ80InterruptCycles = 32;
 
-void RunZ80(int cycles) {
-  if (!genesis.z80BusGranted) z80_run(cycles);
-}
+// The 68000's cycles on the frame clock: the video processor's beam follows
+// them within a line.
+std::uint32_t MainCycleClock() { return static_cast<std::uint32_t>(GenesisTimeNow() / kM68kDivider); }
+
+// The video processor holds its interrupt on the 68000's lines until the
+// 68000 acknowledges it.
+void SetMainInterruptLevel(int level) { m68k_set_irq_level(m68kMain, level); }
+void AcknowledgeMainInterrupt(std::int32_t) { VdpAcknowledgeInterrupt(); }
 
 void Z80VerticalInterrupt() {
-  if (genesis.z80BusGranted) return;
+  if (!Z80Runs()) return;
   z80_assert_irq(0xFF);
-  z80_run(32);
+  RunZ80Until(FrameClockLineTime(kZ80InterruptCycles * kZ80Divider));
   z80_clear_irq();
 }
 
@@ -51,6 +61,15 @@ struct StateKeys {
   }
 };
 
+// What the cartridge's saved data is named after: the file the user chose,
+// with the case of its name as chosen (the archive, for an image taken from
+// one), or the image as the driver was given it.
+std::string BackupSourcePath(const std::string& imagePath) {
+  const std::string& opened = shell.openedPath;
+  const bool fromArchive = opened.size() > 4 && ::strcasecmp(opened.c_str() + opened.size() - 4, ".ZIP") == 0;
+  return fromArchive || ::strcasecmp(opened.c_str(), imagePath.c_str()) == 0 ? opened : imagePath;
+}
+
 void DrawWholeFrame() {
   for (std::uint32_t pass = 0; pass < 28; ++pass) {
     for (std::uint32_t line = pass; line < kVdpActiveLines; line += 28) VdpRenderLine(line);
@@ -69,6 +88,7 @@ GenesisDriver::~GenesisDriver() { GenesisSoundShutdown(); }
 bool GenesisDriver::Init() {
   genesis.versionByte = 0x80;
   genesis.z80BusGranted = 1;
+  genesis.z80Reset = 1;  // the console starts with the Z80 held in reset
   genesis.saveSlot = 0;
 
   CpuDescriptor descriptor = {};
@@ -105,21 +125,27 @@ void GenesisDriver::Run() {
   }
   // After the main CPU's reset: the BIOS then takes the image's first 128 KB.
   ScdSetUp();
-  VdpInstallHooks({ReadBusWord, RaiseMainInterrupt});
+  VdpInstallHooks({ReadBusWord, SetMainInterruptLevel, MainCycleClock});
+  m68k_set_irq_acknowledge(m68kMain, AcknowledgeMainInterrupt);
   VdpReset();
   if (genesis.enterDebugger) DebuggerMain(0, nullptr);
 
   shell.running = true;
   FpsMeter meter;
-  long framesRun = 0;
+  genesis.frameNumber = 0;
   StateKeys stateKeys;
+  FrameClockStartRun();
+  CartridgeRamLoad(genesis.cartRam.present ? CartridgeRamFileName(BackupSourcePath(givenPath)) : std::string());
   using Outcome = GenesisGlobals::Outcome;
   if (genesis.loadStateFirst) {
     genesis.loadStateFirstOutcome = LoadState(path, /*reportMissing=*/true) ? Outcome::Done : Outcome::Failed;
   }
 
   while (shell.running) {
-    genesis.padWord[0] = ReadPadKeys();
+    for (int port = 0; port < 2; ++port) {
+      genesis.pads[port].word = ReadPadKeys(port);
+      genesis.pads[port].extra = ReadPadExtraKeys(port);
+    }
     stateKeys.Poll();
     ServeOneMessage();
     if (!shell.running || shell.pause) continue;
@@ -128,34 +154,36 @@ void GenesisDriver::Run() {
     VdpBeginFrame();
     const bool draw = genesis.skipCountdown == 0;
     for (std::uint32_t line = 0; line < kVdpActiveLines; ++line) {
+      FrameClockStartLine(line);
       VdpSetLine(line);
-      VdpLineInterrupt();
-      RunMain(40);
-      VdpClearLineFlag();
-      RunMain(448);
-      RunZ80(468);
+      RunMainUntil(FrameClockLineTime(kMasterPerLine));
+      RunZ80Until(FrameClockLineTime(kMasterPerLine));
       if (genesis.segaCdSwitch) ScdRunLine();
       if (draw && !shell.simple) VdpRenderLine(line);
     }
-    VdpVBlankStart();
+    FrameClockStartLine(kVdpActiveLines);
     Z80VerticalInterrupt();
     for (std::uint32_t line = kVdpActiveLines; line < kVdpLinesPerFrame; ++line) {
+      FrameClockStartLine(line);
       VdpSetLine(line);
-      RunMain(488);
-      RunZ80(468);
+      RunMainUntil(FrameClockLineTime(kMasterPerLine));
+      RunZ80Until(FrameClockLineTime(kMasterPerLine));
       if (genesis.segaCdSwitch) ScdRunLine();
     }
+    FrameClockEndFrame();
     GenesisSoundRender();
     if (draw) {
-      VdpConvertPalette();
       if (shell.simple) DrawWholeFrame();
       columns256 = (vdp.state.registers[12] & 1) == 0;
+      presentRows = VdpPictureRows();
+      presentRowPixels = VdpRowPixelTables();
       // The renderer draws picture line 0 at row 8 of its buffer; the blitter
       // adds the border width back, so rows start at column 0.
       PresentFrame(vdp.frameBuffer + kVdpPictureOrigin - 8);
+      presentRows = kPictureRows;
+      presentRowPixels = nullptr;
     }
-    VdpVBlankEnd();
-    vdp.state.status ^= kVdpStatusOddFrame;
+    VdpEndFrame();
     GenesisSoundOutput();
 
     meter.FrameDone();
@@ -167,18 +195,22 @@ void GenesisDriver::Run() {
     }
     if (--genesis.skipCountdown < 0) genesis.skipCountdown = shell.frameSkip;
 
-    if (framesRun == genesis.saveAtFrame) genesis.saveRequest = true;
+    CartridgeRamFrameDone(genesis.frameNumber);
+    if (genesis.frameNumber == genesis.saveAtFrame) genesis.saveRequest = true;
     if (genesis.saveRequest) {
       const bool saved = SaveState(path);
-      if (framesRun == genesis.saveAtFrame) genesis.saveAtFrameOutcome = saved ? Outcome::Done : Outcome::Failed;
+      if (genesis.frameNumber == genesis.saveAtFrame) {
+        genesis.saveAtFrameOutcome = saved ? Outcome::Done : Outcome::Failed;
+      }
       genesis.saveRequest = false;
     }
     if (genesis.loadRequest) {
       LoadState(path);
       genesis.loadRequest = false;
     }
-    ++framesRun;
+    ++genesis.frameNumber;
     host::FrameCompleted();
   }
+  CartridgeRamStore();
   if (genesis.segaCdSwitch) ScdStoreBackup();
 }

@@ -5,6 +5,7 @@
 
 #include "cpu/m68k/m68k.h"
 #include "genesis/genesis.h"
+#include "sound/sound.h"
 #include "vdp/vdp.h"
 
 namespace {
@@ -25,48 +26,72 @@ std::uint32_t RamWord(std::uint32_t a, const MemoryRegion*) {
   return word;
 }
 
-void Drop(std::uint32_t, std::uint32_t, const MemoryRegion*) {}
+void CartWriteB(std::uint32_t a, std::uint32_t d, const MemoryRegion*) {
+  CartridgeWriteByte(a, static_cast<std::uint8_t>(d));
+}
+void CartWriteW(std::uint32_t a, std::uint32_t d, const MemoryRegion*) {
+  CartridgeWriteWord(a, static_cast<std::uint16_t>(d));
+}
 void IoWriteB(std::uint32_t a, std::uint32_t d, const MemoryRegion*) { IoWriteByte(a, static_cast<std::uint8_t>(d)); }
 void IoWriteW(std::uint32_t a, std::uint32_t d, const MemoryRegion*) { IoWriteWord(a, static_cast<std::uint16_t>(d)); }
-void VdpWriteB(std::uint32_t a, std::uint32_t d, const MemoryRegion*) { VdpWriteByte(a, static_cast<std::uint8_t>(d)); }
-void VdpWriteW(std::uint32_t a, std::uint32_t d, const MemoryRegion*) { VdpWriteWord(a, static_cast<std::uint16_t>(d)); }
+// The PSG sits beside the video processor's ports: byte writes to 0xC00011
+// (and its mirrors up to 0xC00017), or the low byte of a word written there.
+bool IsPsgPort(std::uint32_t a) { return a >= 0xC00010 && a <= 0xC00017; }
+void PsgFrom68k(std::uint8_t byte) {
+  GenesisSoundToNow();
+  PsgWrite(0, byte);
+}
+void VdpWriteB(std::uint32_t a, std::uint32_t d, const MemoryRegion*) {
+  if (IsPsgPort(a)) {
+    if (a & 1) PsgFrom68k(static_cast<std::uint8_t>(d));
+    return;
+  }
+  VdpWriteByte(a, static_cast<std::uint8_t>(d));
+}
+void VdpWriteW(std::uint32_t a, std::uint32_t d, const MemoryRegion*) {
+  if (IsPsgPort(a)) {
+    PsgFrom68k(static_cast<std::uint8_t>(d));
+    return;
+  }
+  VdpWriteWord(a, static_cast<std::uint16_t>(d));
+}
 void RamWriteB(std::uint32_t a, std::uint32_t d, const MemoryRegion*) { WriteBusByte(a, static_cast<std::uint8_t>(d)); }
 void RamWriteW(std::uint32_t a, std::uint32_t d, const MemoryRegion*) {
   const auto word = static_cast<std::uint16_t>(d);
   std::memcpy(genesis.workRam + (a & 0xFFFE), &word, 2);
 }
 
+// The whole cartridge space (4 MB) holds the image; cartridge RAM, where the
+// header declares it, answers in its range instead (the bus handlers see to
+// that). Writes to the cartridge reach only that RAM.
 FetchRegion fetchMap[] = {
-    {0x000000, 0x1FFFFF, 0},
-    {0x200000, 0x23FFFF, 0},
+    {0x000000, 0x3FFFFF, 0},
     {0xFF0000, 0xFFFFFF, 0},
     {kEnd, kEnd, 0},
 };
 
 const MemoryRegion readByteMap[] = {
-    {0x000000, 0x23FFFF, BusByte, nullptr}, {0x400000, 0x9FFFFF, Zero, nullptr},
+    {0x000000, 0x3FFFFF, BusByte, nullptr}, {0x400000, 0x9FFFFF, Zero, nullptr},
     {0xA00000, 0xBFFFFF, IoByte, nullptr},  {0xC00000, 0xDFFFFF, VdpByte, nullptr},
     {0xE00000, 0xFFFFFF, RamByte, nullptr}, {kEnd, kEnd, nullptr, nullptr},
 };
 
 const MemoryRegion readWordMap[] = {
-    {0x000000, 0x23FFFF, BusWord, nullptr}, {0x400000, 0x9FFFFF, Zero, nullptr},
+    {0x000000, 0x3FFFFF, BusWord, nullptr}, {0x400000, 0x9FFFFF, Zero, nullptr},
     {0xA00000, 0xBFFFFF, IoWord, nullptr},  {0xC00000, 0xDFFFFF, VdpWord, nullptr},
     {0xE00000, 0xFFFFFF, RamWord, nullptr}, {kEnd, kEnd, nullptr, nullptr},
 };
 
-// Writes to 0x020000-0x03FFFF go nowhere: no storage answers there, so they
-// are dropped like the writes to the rest of the cartridge space.
 const MemoryRegion writeByteMap[] = {
-    {0x000000, 0x01FFFF, Drop, nullptr},      {0x020000, 0x03FFFF, Drop, nullptr},
-    {0xA00000, 0xBFFFFF, IoWriteB, nullptr},  {0xC00000, 0xDFFFFF, VdpWriteB, nullptr},
-    {0xE00000, 0xFFFFFF, RamWriteB, nullptr}, {kEnd, kEnd, nullptr, nullptr},
+    {0x000000, 0x3FFFFF, CartWriteB, nullptr}, {0xA00000, 0xBFFFFF, IoWriteB, nullptr},
+    {0xC00000, 0xDFFFFF, VdpWriteB, nullptr},  {0xE00000, 0xFFFFFF, RamWriteB, nullptr},
+    {kEnd, kEnd, nullptr, nullptr},
 };
 
 const MemoryRegion writeWordMap[] = {
-    {0x000000, 0x01FFFF, Drop, nullptr},      {0x020000, 0x03FFFF, Drop, nullptr},
-    {0xA00000, 0xBFFFFF, IoWriteW, nullptr},  {0xC00000, 0xDFFFFF, VdpWriteW, nullptr},
-    {0xE00000, 0xFFFFFF, RamWriteW, nullptr}, {kEnd, kEnd, nullptr, nullptr},
+    {0x000000, 0x3FFFFF, CartWriteW, nullptr}, {0xA00000, 0xBFFFFF, IoWriteW, nullptr},
+    {0xC00000, 0xDFFFFF, VdpWriteW, nullptr},  {0xE00000, 0xFFFFFF, RamWriteW, nullptr},
+    {kEnd, kEnd, nullptr, nullptr},
 };
 
 void DoNothing() {}
@@ -83,8 +108,7 @@ bool GenesisSetUpM68k() {
   const auto image = reinterpret_cast<std::uintptr_t>(genesis.imageBuffer);
   const auto ram = reinterpret_cast<std::uintptr_t>(genesis.workRam);
   fetchMap[0].offset = image - 0x000000;
-  fetchMap[1].offset = image - 0x000000;  // the same mapping continued
-  fetchMap[2].offset = ram - 0xFF0000;
+  fetchMap[1].offset = ram - 0xFF0000;
 
   M68kContext& context = *m68k_live_context(m68kMain);
   m68k_use_same_maps(context, fetchMap, readByteMap, readWordMap, writeByteMap, writeWordMap);

@@ -135,6 +135,7 @@ bool LoadState(const char* imagePath, bool reportMissing) {
   std::memcpy(vdp.cram, b + kCram, sizeof vdp.cram);
   CopySwapped(reinterpret_cast<std::uint8_t*>(vdp.vsram), b + kVsram, sizeof vdp.vsram);
   CopySwapped(reinterpret_cast<std::uint8_t*>(vdp.vram), b + kVram, sizeof vdp.vram);
+  VdpMemoriesReplaced();
   for (int i = 0; i < 13; ++i) z80_write_reg(kZ80Order[i], Get32(b + kZ80Registers + 4 * i));
   std::memcpy(genesis.z80Ram, b + kZ80Ram, kZ80RamSize);
   return true;

@@ -2,6 +2,7 @@
 // register and the 32 KB bank window into the 68000's space.
 #include "cpu/z80/z80.h"
 #include "genesis/genesis.h"
+#include "genesis/genesis_clock.h"
 #include "sound/sound.h"
 
 namespace {
@@ -15,10 +16,12 @@ void NoPortWrite(std::uint16_t, std::uint8_t) {}
 
 }  // namespace
 
+// The sound chips are told the moment of each access, so what the program
+// writes is heard from then on and the timers it reads have run.
 std::uint8_t Z80BusRead(std::uint16_t address) {
   if (address < 0x2000) return genesis.z80Ram[address];
   if (address >= 0x4000 && address <= 0x4003) {
-    return Ym2612Exists(0) ? static_cast<std::uint8_t>(Ym2612Read(0, address & 3)) : 0;
+    return static_cast<std::uint8_t>(GenesisSoundFmRead(GenesisFrameTime(), genesis_clock::kMasterPerFrame));
   }
   if (address >= 0x8000) {
     const std::uint32_t a = BankAddress(address);
@@ -31,10 +34,11 @@ void Z80BusWrite(std::uint16_t address, std::uint8_t byte) {
   if (address < 0x2000) {
     genesis.z80Ram[address] = byte;
   } else if (address >= 0x4000 && address <= 0x4003) {
-    if (Ym2612Exists(0)) Ym2612Write(0, address & 3, byte);
+    GenesisSoundFmWrite(GenesisFrameTime(), genesis_clock::kMasterPerFrame, address & 3, byte);
   } else if (address == 0x6000) {
     genesis.z80Bank = static_cast<std::uint16_t>(((genesis.z80Bank >> 1) | ((byte & 1) << 8)) & 0x1FF);
   } else if (address == 0x7F11) {
+    GenesisSoundToNow();
     PsgWrite(0, byte);
   } else if (address >= 0x8000) {
     const std::uint32_t a = BankAddress(address);

@@ -110,7 +110,9 @@ void TmsDrawBorder(const Tms9918& chip, int y);
 // ---------------------------------------------------------------- the console
 
 constexpr std::uint32_t kSgBlockSize = 64 * 1024;
-constexpr std::uint32_t kSgRamStart = 0xA000;  // 8 KB of the block, seen at 0xA000, 0xC000, 0xE000
+// Cartridges fill 0x0000-0xBFFF (48 KB at most); the console's RAM follows.
+constexpr std::uint32_t kSgImageWindow = 0xC000;
+constexpr std::uint32_t kSgRamStart = 0xC000;  // 8 KB of the block, seen at 0xC000 and 0xE000
 constexpr std::uint32_t kSgRamSize = 0x2000;
 // Z80 cycles per line; the frame's 192 lines make 46,848.
 constexpr int kSgCyclesPerLine = 244;
@@ -136,7 +138,8 @@ enum SgPadLine : int {
 
 // The driver's globals: they outlive the driver objects.
 struct Sg1000Globals {
-  // The image at offset 0; 0xA000-0xBFFF serve as the console's RAM.
+  // The image at offset 0 (0xFF past its end up to 0xBFFF); 0xC000-0xDFFF
+  // serve as the console's RAM.
   // Allocated by the first driver's Init.
   std::uint8_t* block = nullptr;
   Tms9918 vdp;

@@ -1,5 +1,6 @@
 // The SG-1000 driver: set-up, image loading and the frame loop.
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "sound/sound.h"
@@ -44,10 +45,18 @@ bool Sg1000Driver::LoadRom(const char* path) {
   std::uint32_t size = 0;
   std::FILE* file = OpenImageFile(path, size);
   if (!file) return false;
-  // The image goes to the block's start; one longer than the block would
-  // overrun it, and an empty one holds nothing to run.
-  const bool read = sg1000.block && size != 0 && size <= kSgBlockSize &&
-                    std::fread(sg1000.block, 1, size, file) == size;
+  // The image goes to the block's start; one longer than the cartridge
+  // window would reach into RAM, and an empty one holds nothing to run.
+  if (size > kSgImageWindow) {
+    std::fclose(file);
+    ShowProgramMessage("The image is larger than the 48 KB an SG-1000 cartridge can hold");
+    return false;
+  }
+  bool read = false;
+  if (sg1000.block && size != 0) {
+    std::memset(sg1000.block, 0xFF, kSgImageWindow);  // no cartridge byte answers there
+    read = std::fread(sg1000.block, 1, size, file) == size;
+  }
   std::fclose(file);
   if (!read) {
     ShowProgramMessage("Error Reading File");

@@ -34,12 +34,11 @@ void SgSetUpZ80() {
   std::uint8_t* block = sg1000.block;
   std::uint8_t* ram = block + kSgRamStart;
   z80_clear_maps();
-  // The cartridge: read and executed, never written (writes are dropped).
-  z80_fetch_pages(0x0000, 0x7FFF, block);
-  z80_read_pages(0x0000, 0x7FFF, block);
-  // Nothing answers at 0x8000-0x9FFF: reads (opcodes too) give 0xFF.
-  z80_fetch_pages(0x8000, 0x9FFF, nullptr);
-  // The 8 KB RAM at 0xA000 and its two mirrors, as plain memory pages.
+  // The cartridge, up to 48 KB: read and executed, never written (writes
+  // are dropped); past the image's end it reads 0xFF.
+  z80_fetch_pages(0x0000, kSgImageWindow - 1, block);
+  z80_read_pages(0x0000, kSgImageWindow - 1, block);
+  // The 8 KB of RAM at 0xC000 and its mirror at 0xE000, as plain memory pages.
   for (std::uint32_t mirror = kSgRamStart; mirror < 0x10000; mirror += kSgRamSize) {
     z80_fetch_pages(mirror, mirror + kSgRamSize - 1, ram);
     z80_read_pages(mirror, mirror + kSgRamSize - 1, ram);

@@ -24,7 +24,8 @@ ConsoleDriver* CreateDriverForExtension(const char* extension) {
     if (EqualsIgnoreCase(extension, known)) return new GenesisDriver();
   }
   if (EqualsIgnoreCase(extension, ".SG") || EqualsIgnoreCase(extension, ".SC")) return new Sg1000Driver();
-  if (EqualsIgnoreCase(extension, ".SMS") || EqualsIgnoreCase(extension, ".GG")) return new MasterSystemDriver();
+  if (EqualsIgnoreCase(extension, ".SMS")) return new MasterSystemDriver();
+  if (EqualsIgnoreCase(extension, ".GG")) return new MasterSystemDriver(MasterSystemDriver::Console::GameGear);
   return nullptr;
 }
 
@@ -98,6 +99,7 @@ int OpenRomFile(host::Window owner) {
   // driver is given the name found, so that files made beside the image are
   // named after the image as it is.
   const std::string path = host::ResolvePath(chosen);
+  shell.openedPath = path;
   shell.archiveImage = {};
   const char* extension = FindExtension(path.c_str());
   if (extension && EqualsIgnoreCase(extension, ".ZIP")) return OpenZippedRom(path.c_str());

@@ -81,6 +81,9 @@ struct ShellState {
   // The outcome of the last image opening: true when a driver loaded it (and,
   // for a console that checks its image as it starts, could start it).
   bool lastLoadSucceeded = false;
+  // The file last chosen to open, as chosen (for a zipped image, the archive):
+  // what a game's saved data is named after.
+  std::string openedPath;
 
   // The image last opened from an archive: the archive's path (which the
   // driver is given as the image's path, so that what belongs to the image

@@ -1,5 +1,6 @@
 // The Master System / Game Gear driver: set-up, image loading and the frame
-// loop. A Game Gear image runs exactly like a Master System image.
+// loop. The Game Gear differs in its colours, its screen (a window of the
+// picture), its Start button and its own ports.
 #include <cstdio>
 #include <new>
 
@@ -19,7 +20,7 @@ constexpr std::uint32_t kLargestImage = 64u * 1024 * 1024;
 
 }  // namespace
 
-MasterSystemDriver::MasterSystemDriver() {
+MasterSystemDriver::MasterSystemDriver(Console console) : console_(console) {
   if (!Init()) ShowProgramMessage("Error during init of SMS Driver.");
 }
 
@@ -32,7 +33,9 @@ bool MasterSystemDriver::Init() {
       return false;
     }
   }
-  SmsVdpCreate();
+  sms.gameGear = console_ == Console::GameGear;
+  SmsVdpCreate(sms.gameGear);
+  SmsResetPorts();
   PsgInit(0, kPsgClockMasterSystem);
   return true;
 }
@@ -73,11 +76,15 @@ std::uint8_t* MasterSystemDriver::GetRomBuffer(std::uint32_t size) {
 void MasterSystemDriver::Reset() {
   SmsMapMemory();
   z80_reset_cpu();
+  // The start-up firmware hands over with its stack in place.
+  z80_write_reg(kZ80RegSP, kSmsStartStack);
+  sms.lineCarry = 0;
+  sms.lineCyclesBefore = 0;
 }
 
 void MasterSystemDriver::Run() {
   // A 32-cell Genesis game leaves the presenter in 256-column mode; this
-  // console's picture is always 320 wide.
+  // console's frame (picture and border) is always 320 wide.
   columns256 = false;
   // After a failed load the maps describe no image: nothing to run.
   if (!sms.imageLoaded || sms.ram.empty()) return;
@@ -88,19 +95,20 @@ void MasterSystemDriver::Run() {
     ServeOneMessage();
     if (!shell.running) break;
 
-    SmsReadPad();
-    z80_run(kSmsCyclesPerFrame);
+    SmsReadInput();
+    // The pause button raises the non-maskable interrupt when it goes down.
+    if (sms.input.pause && !sms.pauseWasHeld) z80_pulse_nmi();
+    sms.pauseWasHeld = sms.input.pause;
+    SmsRunFrame();
     PsgFrameOutput();
-    // The interrupt is taken only if the Z80 has interrupts enabled now.
-    z80_assert_irq(0xFF);
-    z80_clear_irq();
-    SmsVdpRenderFrame(FrameBuffer);
+    SmsFinishPicture();
     ConvertPalette(0);
     PresentFrame(FrameBuffer);
 
     if (meter.FrameDone() && !shell.fullScreen) {
       char title[64];
-      std::snprintf(title, sizeof title, "%s (SMS) - %d FPS", kProgramCaption, static_cast<int>(meter.fps));
+      std::snprintf(title, sizeof title, "%s (%s) - %d FPS", kProgramCaption, sms.gameGear ? "GG" : "SMS",
+                    static_cast<int>(meter.fps));
       host::SetWindowTitle(shell.mainWindow, title);
     }
     host::FrameCompleted();

@@ -1,7 +1,10 @@
 // The Master System video chip's two ports: the access protocol to video and
-// colour memory, and the register writes.
+// colour memory, the register writes and the status read; and the interrupt
+// output the status and two enable bits make.
+#include <algorithm>
 #include <cstring>
 
+#include "cpu/z80/z80.h"
 #include "video/video.h"
 
 #include "sms/sms.h"
@@ -10,22 +13,54 @@ namespace {
 
 SmsVdp& Chip() { return sms.video.vdp; }
 
-// A colour component of 2 bits as a palette component: the hardware's even
-// steps (0, 85, 170, 255) with the low three bits cleared, as every palette
-// writer leaves them.
-std::uint8_t Component(std::uint8_t level) { return static_cast<std::uint8_t>((level & 3) * 85 & 0xF8); }
+// A colour component of 2 bits (Master System) or 4 bits (Game Gear) as a
+// palette component: the hardware's even steps with the low three bits
+// cleared, as every palette writer leaves them.
+std::uint8_t Component2(int level) { return static_cast<std::uint8_t>((level & 3) * 85 & 0xF8); }
+std::uint8_t Component4(int level) { return static_cast<std::uint8_t>((level & 15) * 17 & 0xF8); }
 
 void SetPaletteEntry(int index, std::uint8_t colour) {
-  HostPalette[index] = {Component(colour), Component(colour >> 2), Component(colour >> 4), 1};
+  HostPalette[index] = {Component2(colour), Component2(colour >> 2), Component2(colour >> 4), 1};
+}
+
+// Game Gear colour i from its little-endian word ----BBBBGGGGRRRR.
+void SetGameGearEntry(int index) {
+  const std::uint8_t* bytes = sms.video.colourMemory + 2 * index;
+  const int word = bytes[0] | bytes[1] << 8;
+  HostPalette[index] = {Component4(word), Component4(word >> 4), Component4(word >> 8), 1};
 }
 
 std::uint16_t TargetSize() {
-  return Chip().accessTarget == SmsVdpTarget::VideoMemory ? kSmsVideoMemorySize : kSmsColourMemorySize;
+  if (Chip().accessTarget == SmsVdpTarget::VideoMemory) return kSmsVideoMemorySize;
+  return sms.video.gameGear ? kGgColourMemorySize : kSmsColourMemorySize;
 }
 
 void AdvancePointer() {
   SmsVdp& chip = Chip();
   chip.accessPointer = static_cast<std::uint16_t>((chip.accessPointer + 1) % TargetSize());
+}
+
+// The chip's interrupt output changed or may have: the Z80's line follows.
+// Inside a run the line is only raised and the run ends after the current
+// instruction; the frame loop lets the Z80 take it before running on, so an
+// interrupt never lands in the middle of an instruction.
+void UpdateInterruptLine() {
+  if (SmsVdpIrqPending()) {
+    if (z80_read_reg(kZ80RegIrqLine) != 0) return;
+    z80_write_reg(kZ80RegVector, 0xFF);
+    z80_write_reg(kZ80RegIrqLine, 1);
+    z80_halt_slice();
+  } else {
+    z80_clear_irq();
+  }
+}
+
+void WriteRegister(int reg, std::uint8_t value) {
+  Chip().registers[reg] = value;
+  // The sprite size and the table's place decide which lines sprites cover.
+  if (reg == 1 || reg == 5) sms.video.spriteListsValid = false;
+  // The enable bits gate the pending flags at once.
+  if (reg == 0 || reg == 1) UpdateInterruptLine();
 }
 
 void WriteControl(std::uint8_t value) {
@@ -41,9 +76,9 @@ void WriteControl(std::uint8_t value) {
   const std::uint16_t command = video.command;
   if ((command & 0xC000) == 0xC000) {
     chip.accessTarget = SmsVdpTarget::ColourMemory;
-    chip.accessPointer = command & 0x1F;
+    chip.accessPointer = static_cast<std::uint16_t>(command & (TargetSize() - 1));
   } else if ((command & 0xF000) == 0x8000) {
-    chip.registers[(command >> 8) & 15] = command & 0xFF;
+    WriteRegister((command >> 8) & 15, command & 0xFF);
   } else {
     // Commands 0x9xxx-0xBxxx land here too: they set a video memory address.
     chip.accessTarget = SmsVdpTarget::VideoMemory;
@@ -55,14 +90,34 @@ void WriteControl(std::uint8_t value) {
   }
 }
 
+void MarkTileChanged(int address) {
+  SmsVideo& video = sms.video;
+  const int tile = address >> 5;
+  if (video.tileDirty[tile]) return;
+  video.tileDirty[tile] = true;
+  video.dirtyTiles[video.dirtyCount++] = static_cast<std::uint16_t>(tile);
+}
+
 void WriteData(std::uint8_t value) {
   SmsVideo& video = sms.video;
   SmsVdp& chip = video.vdp;
   if (chip.accessTarget == SmsVdpTarget::VideoMemory) {
-    video.videoMemory[chip.accessPointer] = value;
-  } else {
+    if (video.videoMemory[chip.accessPointer] != value) {
+      video.videoMemory[chip.accessPointer] = value;
+      MarkTileChanged(chip.accessPointer);
+      const int table = (chip.registers[5] << 7) & 0x3F00;
+      if (chip.accessPointer - table >= 0 && chip.accessPointer - table < 64) video.spriteListsValid = false;
+    }
+  } else if (!video.gameGear) {
     video.colourMemory[chip.accessPointer] = value;
     SetPaletteEntry(chip.accessPointer, value);
+  } else if ((chip.accessPointer & 1) == 0) {
+    // The even byte waits for the odd one, which writes the whole colour.
+    video.colourLatch = value;
+  } else {
+    video.colourMemory[chip.accessPointer - 1] = video.colourLatch;
+    video.colourMemory[chip.accessPointer] = value;
+    SetGameGearEntry(chip.accessPointer >> 1);
   }
   AdvancePointer();
 }
@@ -77,23 +132,46 @@ std::uint8_t ReadData() {
   return result;
 }
 
+std::uint8_t ReadStatus() {
+  SmsVideo& video = sms.video;
+  const std::uint8_t result = video.status;
+  video.status = 0;
+  video.linePending = false;
+  video.firstControlByte = true;
+  UpdateInterruptLine();
+  return result;
+}
+
 }  // namespace
 
-void SmsVdpCreate() {
+void SmsVdpCreate(bool gameGear) {
   SmsVideo& video = sms.video;
   video.vdp = {};
-  video.vdp.registers[1] = 0x40;
+  std::copy(std::begin(kSmsStartRegisters), std::end(kSmsStartRegisters), video.vdp.registers);
   video.vdp.accessTarget = SmsVdpTarget::VideoMemory;
+  video.gameGear = gameGear;
+  video.colourLatch = 0;
   std::memset(video.videoMemory, 0, sizeof video.videoMemory);
   std::memset(video.colourMemory, 0, sizeof video.colourMemory);
   // A new chip starts a control pair afresh: half a command left by the last
   // game would otherwise swallow the new game's first control byte.
   video.firstControlByte = true;
   video.command = 0;
+  video.status = 0;
+  video.linePending = false;
+  video.lineCounter = static_cast<std::uint8_t>(video.vdp.registers[10]);
+  video.line = 0;
+  video.hLatch = 0;
+  video.verticalScroll = static_cast<std::uint8_t>(video.vdp.registers[9]);
+  video.stamp = 0;
+  video.spriteListsValid = false;
+  std::memset(video.spriteStamp, 0, sizeof video.spriteStamp);
+  SmsVdpDecodeTiles();
   for (int i = 0; i < kSmsColourMemorySize; ++i) HostPalette[i] = {0, 0, 0, 1};
-  // The chip draws only the top-left 256 x 192 of the frame buffer; what
-  // another console left in the rest would show beside the picture.
-  std::memset(FrameBuffer, 0, sizeof FrameBuffer);
+  HostPalette[kSmsBlackEntry] = {0, 0, 0, 1};
+  // What another console left in the frame buffer must not show around the
+  // picture before the first frame is framed.
+  std::memset(FrameBuffer, kSmsBlackEntry, sizeof FrameBuffer);
 }
 
 void SmsVdpWrite(std::uint8_t port, std::uint8_t value) {
@@ -104,4 +182,54 @@ void SmsVdpWrite(std::uint8_t port, std::uint8_t value) {
   }
 }
 
-std::uint8_t SmsVdpRead(std::uint8_t port) { return port == kSmsVdpDataPort ? ReadData() : 0; }
+std::uint8_t SmsVdpRead(std::uint8_t port) {
+  if (port == kSmsVdpDataPort) return ReadData();
+  if (port == kSmsVdpControlPort) return ReadStatus();
+  return 0xFF;
+}
+
+std::uint8_t SmsVCounterOfLine(int line) {
+  // NTSC, 192 lines: 0x00-0xDA, then the counter jumps back to 0xD5 and runs to 0xFF.
+  return static_cast<std::uint8_t>(line <= 0xDA ? line : line - 6);
+}
+
+std::uint8_t SmsVdpVCounter() { return SmsVCounterOfLine(sms.video.line); }
+
+std::uint8_t SmsHCounterAt(int cycles) {
+  // 342 pixels per line are 228 Z80 cycles; the counter counts pixel pairs,
+  // 0x00-0x93 and then 0xE9-0xFF. It reads 0x00 at the first picture pixel,
+  // kSmsBlankCycles into the line.
+  const int cycle = std::clamp(cycles, 0, kSmsCyclesPerLine - 1);
+  const int step = (cycle + kSmsCyclesPerLine - kSmsBlankCycles) % kSmsCyclesPerLine * 171 / kSmsCyclesPerLine;
+  return static_cast<std::uint8_t>(step <= 0x93 ? step : step + (0xE9 - 0x94));
+}
+
+bool SmsVdpIrqPending() {
+  const SmsVideo& video = sms.video;
+  const std::uint16_t* r = video.vdp.registers;
+  return ((video.status & kSmsStatusFrame) && (r[1] & 0x20)) || (video.linePending && (r[0] & 0x10));
+}
+
+bool SmsVdpStartLine(int line) {
+  SmsVideo& video = sms.video;
+  video.line = line;
+  // The line that just ended: the line counter counts down at the end of the
+  // active lines and the one after them (0-192); running out raises the line
+  // interrupt and reloads it. After the other lines it is reloaded from
+  // register 10. So the interrupt comes as the next line begins, when the V
+  // counter already shows it.
+  const int ended = line == 0 ? kSmsLinesPerFrame - 1 : line - 1;
+  if (ended <= kSmsLines) {
+    if (video.lineCounter-- == 0) {
+      video.lineCounter = static_cast<std::uint8_t>(video.vdp.registers[10]);
+      video.linePending = true;
+    }
+  } else {
+    video.lineCounter = static_cast<std::uint8_t>(video.vdp.registers[10]);
+  }
+  if (line == kSmsLines + 1) video.status |= kSmsStatusFrame;  // after line 0xC0
+  if (line == 0) video.verticalScroll = static_cast<std::uint8_t>(video.vdp.registers[9]);
+  return SmsVdpIrqPending();
+}
+
+std::uint8_t SmsVdpBackdrop() { return static_cast<std::uint8_t>((Chip().registers[7] & 15) | 16); }

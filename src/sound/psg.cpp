@@ -108,10 +108,12 @@ void PsgSetClock(int index, int clock) {
 
 void PsgBuildVolumeTable(int index, int gain) {
   PsgState& chip = sound.psg[index];
-  double value = 10922.0;  // a third of full scale, so three tones at full volume still fit
+  // A quarter of full scale: the output swings by this much either side of
+  // zero, so all four channels at full volume still fit without clipping.
+  double value = kPsgFullVolume;
   for (int step = 0; step < (gain & 0xFF); ++step) value *= 1.023292992;  // 0.2 dB
   for (int i = 0; i < 15; ++i) {
-    chip.volumeTable[i] = value > 10922.0 ? 10922 : static_cast<int>(value);
+    chip.volumeTable[i] = value > kPsgFullVolume ? kPsgFullVolume : static_cast<int>(value);
     value /= 1.258925412;  // 2 dB
   }
   chip.volumeTable[15] = 0;
@@ -161,21 +163,24 @@ void PsgUpdate(int index, std::int16_t* buffer, int length) {
     }
   }
 
-  const auto volume0 = static_cast<std::uint32_t>(chip.volume[0]);
-  const auto volume1 = static_cast<std::uint32_t>(chip.volume[1]);
-  const auto volume2 = static_cast<std::uint32_t>(chip.volume[2]);
-  const auto volume3 = static_cast<std::uint32_t>(chip.volume[3]);
+  // A tone period of 0 or 1 holds the output high (it would change faster
+  // than the output stage follows): games play samples through the volume.
+  const bool held0 = chip.registers[0] <= 1;
+  const bool held1 = chip.registers[2] <= 1;
+  const bool held2 = chip.registers[4] <= 1;
+  const std::int64_t volume0 = chip.volume[0];
+  const std::int64_t volume1 = chip.volume[1];
+  const std::int64_t volume2 = chip.volume[2];
+  const std::int64_t volume3 = chip.volume[3];
   for (int i = 0; i < length; ++i) {
-    const int high0 = IntegrateTone(chip.count[0], chip.output[0], chip.period[0]);
-    const int high1 = IntegrateTone(chip.count[1], chip.output[1], chip.period[1]);
-    const int high2 = IntegrateTone(chip.count[2], chip.output[2], chip.period[2]);
-    const int high3 = IntegrateNoise(chip);
-
-    // Four channels at full scale reach 4 x 65536 x 10922, which still fits
-    // 32 unsigned bits; the sum is limited to just below 0x7FFF.0000.
-    std::uint32_t out = static_cast<std::uint32_t>(high0) * volume0 + static_cast<std::uint32_t>(high1) * volume1 +
-                        static_cast<std::uint32_t>(high2) * volume2 + static_cast<std::uint32_t>(high3) * volume3;
-    if (out > 0x7FFF0000u) out = 0x7FFF0000u;
+    // Each channel swings between -volume (output 0) and +volume (output 1),
+    // so a playing tone is centred on zero: 2 x high - kStep is its level
+    // over the sample in kStep units.
+    const int level0 = held0 ? kStep : 2 * IntegrateTone(chip.count[0], chip.output[0], chip.period[0]) - kStep;
+    const int level1 = held1 ? kStep : 2 * IntegrateTone(chip.count[1], chip.output[1], chip.period[1]) - kStep;
+    const int level2 = held2 ? kStep : 2 * IntegrateTone(chip.count[2], chip.output[2], chip.period[2]) - kStep;
+    const int level3 = 2 * IntegrateNoise(chip) - kStep;
+    const std::int64_t out = level0 * volume0 + level1 * volume1 + level2 * volume2 + level3 * volume3;
     const int sample = buffer[i] + static_cast<int>(out >> 16);
     buffer[i] = static_cast<std::int16_t>(std::clamp(sample, -32768, 32767));
   }

@@ -36,7 +36,16 @@ int SoundWriteFrame(const std::int16_t* const* buffers);
 // box; the Genesis then renders silence).
 int GenesisSoundInit();
 void GenesisSoundShutdown();
-// Renders one frame: FM into both sides, then the PSG added to both.
+// Renders the current frame's sound up to elapsed / frameLength of the frame
+// (any unit of time), so that register writes that follow take effect from
+// that moment. Earlier moments than what is rendered already change nothing.
+void GenesisSoundCatchUp(std::uint32_t elapsed, std::uint32_t frameLength);
+// A write to port address (0-3) of the FM chip and a read of its status at
+// elapsed / frameLength of the frame (0 when there is no FM chip).
+void GenesisSoundFmWrite(std::uint32_t elapsed, std::uint32_t frameLength, int address, int data);
+int GenesisSoundFmRead(std::uint32_t elapsed, std::uint32_t frameLength);
+// Renders the rest of the frame (FM into both sides, then the PSG added to
+// both); the next frame starts at its first sample.
 void GenesisSoundRender();
 // Hands the rendered frame to the stream.
 void GenesisSoundOutput();
@@ -57,9 +66,13 @@ void SoundResetState();
 // ---- SN76489 PSG
 // Four instances; every console uses instance 0.
 constexpr int kPsgChipCount = 4;
-// Clocks the consoles drive the PSG with.
-constexpr int kPsgClockGenesis = 3525000;
+// Clocks the consoles drive the PSG with (the Genesis's: its master clock
+// 53,693,175 Hz / 15).
+constexpr int kPsgClockGenesis = 3579545;
 constexpr int kPsgClockMasterSystem = 3579580;  // also the SG-1000
+// A channel at attenuation 0 swings this far either side of zero; four of
+// them together stay inside the 16-bit range.
+constexpr int kPsgFullVolume = 0x7FFF / 4;
 
 // One chip. Times are in 16.16 fixed point of output samples.
 struct PsgState {
@@ -89,7 +102,7 @@ void PsgUpdate(int chip, std::int16_t* buffer, int length);
 PsgState& PsgChip(int chip);
 
 // ---- YM2612 FM synthesiser
-constexpr int kFmClockGenesis = 7520000;
+constexpr int kFmClockGenesis = 7670453;  // the Genesis's master clock / 7
 constexpr int kFmBankExists = 0x20000000;  // Ym2612Init's answer when a bank exists
 
 // Creates count instances (0 on success, kFmBankExists, or the system's error
@@ -101,7 +114,16 @@ void Ym2612Reset(int chip);
 int Ym2612Read(int chip, int address);
 // address & 3: 0/2 address latch of bank 0/1, 1/3 data for it.
 void Ym2612Write(int chip, int address, int data);
-// Stores length samples into buffers[0] (left) and buffers[1] (right).
+// Stores length samples into buffers[0] (left) and buffers[1] (right), then
+// takes on the DAC values queued for it (Ym2612QueueDacWrite), also when
+// length is 0.
 void Ym2612Update(int chip, std::int16_t* const* buffers, int length);
+// A write of data to port address that is a DAC sample (the data port with
+// register 0x2A selected) is queued to take effect offset samples into the
+// next update; true when queued, false for any other write (or a full queue),
+// which the caller makes itself.
+bool Ym2612QueueDacWrite(int chip, int address, int data, int offset);
+// Either timer counts: the status byte changes as the chip is rendered.
+bool Ym2612TimersRunning(int chip);
 // Calls for an instance that does not exist do nothing (reads give 0).
 bool Ym2612Exists(int chip);

@@ -27,6 +27,7 @@ struct GenesisSoundBuffers {
   std::int16_t right[kGenesisSoundBufferSamples];
   std::int16_t psg[kGenesisSoundBufferSamples];  // the PSG's frame before it is mixed in
   bool fmReady;                                  // GenesisSoundInit set the FM chip up
+  int rendered;                                  // samples of the current frame rendered so far
 };
 
 struct SoundGlobals {

@@ -24,6 +24,9 @@ namespace {
 // What the system says went wrong with an allocation.
 int LastError() { return errno ? errno : ENOMEM; }
 
+// The DAC's 8-bit sample as channel 6's carrier level (0x80 is silence).
+int DacLevel(int data) { return (data - 128) * (1 << 19); }
+
 }  // namespace
 
 bool Ym2612Exists(int chip) { return Chip(chip) != nullptr; }
@@ -112,7 +115,7 @@ void Ym2612Write(int n, int address, int data) {
       break;
     case 1:
       if (chip->port0Latch == 0x2A) {
-        chip->dacValue = (data - 128) * (1 << 19);
+        chip->dacValue = DacLevel(data);
       } else if (chip->port0Latch == 0x2B) {
         chip->dacEnable = data & 0x80;
       } else if (chip->port0Latch >= 0x20 && chip->port0Latch <= 0x2F) {
@@ -130,9 +133,27 @@ void Ym2612Write(int n, int address, int data) {
   }
 }
 
+bool Ym2612QueueDacWrite(int n, int address, int data, int offset) {
+  Ym2612State* chip = Chip(n);
+  if (!chip || (address & 3) != 1 || chip->port0Latch != 0x2A || chip->dacQueueCount == kDacQueueSize) return false;
+  chip->dacQueue[chip->dacQueueCount++] = {offset < 0 ? 0 : offset, DacLevel(data & 0xFF)};
+  return true;
+}
+
+bool Ym2612TimersRunning(int n) {
+  const Ym2612State* chip = Chip(n);
+  return chip && (chip->timerACounter != 0 || chip->timerBCounter != 0);
+}
+
 void Ym2612Update(int n, std::int16_t* const* buffers, int length) {
   Ym2612State* chip = Chip(n);
-  if (!chip || !buffers || length <= 0) return;
-  FmRecalculateChannels(*chip);
-  FmRender(*chip, buffers[0], buffers[1], length);
+  if (!chip) return;
+  if (buffers && length > 0) {
+    FmRecalculateChannels(*chip);
+    FmRender(*chip, buffers[0], buffers[1], length);
+  }
+  // Values queued for the update's end or beyond take effect now (an empty
+  // update only does this).
+  for (int i = 0; i < chip->dacQueueCount; ++i) chip->dacValue = chip->dacQueue[i].value;
+  chip->dacQueueCount = 0;
 }

@@ -81,6 +81,13 @@ struct FmSpecialFrequency {
   std::uint8_t keyCode;
 };
 
+constexpr int kDacQueueSize = 1024;
+
+struct FmDacChange {
+  int offset;  // samples into the next update
+  int value;   // as dacValue holds it
+};
+
 struct Ym2612State {
   // Timer block.
   std::uint8_t index;
@@ -111,6 +118,10 @@ struct Ym2612State {
   int port1Latch;
   int dacEnable;
   int dacValue;
+  // DAC values written ahead of the next update, each to take effect that
+  // many samples into it (in order); the update empties the queue.
+  int dacQueueCount;
+  FmDacChange dacQueue[kDacQueueSize];
 
   // Derived from the rate factor at reset so no sample pays for it.
   int timerADecrement;       // trunc(rate factor x 4096)

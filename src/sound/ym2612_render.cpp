@@ -261,6 +261,20 @@ void RenderChannelSpan(const FmTables& tables, FmChannel& channel, Block& block,
   }
 }
 
+// The DAC's level into samples [start, start + length) of the update, taking
+// on each queued value at its sample (the queue is emptied by the update).
+void RenderDac(Ym2612State& chip, int* carrier, int start, int length) {
+  int k = 0;
+  for (int i = 0; i < chip.dacQueueCount && k < length; ++i) {
+    const FmDacChange& change = chip.dacQueue[i];
+    const int until = std::min(change.offset - start, length);
+    for (; k < until; ++k) carrier[k] += chip.dacValue;
+    if (change.offset - start >= length) break;
+    if (change.offset >= start) chip.dacValue = change.value;
+  }
+  for (; k < length; ++k) carrier[k] += chip.dacValue;
+}
+
 void RunLfo(Ym2612State& chip, Block& block) {
   block.lfo = chip.lfoStep != 0;
   if (!block.lfo) return;
@@ -342,8 +356,7 @@ void FmRender(Ym2612State& chip, std::int16_t* left, std::int16_t* right, int le
       FmChannel& channel = chip.channels[c];
       if (c == 5 && chip.dacEnable) {
         // The DAC replaces channel 6, whose operators stand still meanwhile.
-        int* carrier = CarrierOf(block, channel.target[3]);
-        for (int k = 0; k < block.length; ++k) carrier[k] += chip.dacValue;
+        RenderDac(chip, CarrierOf(block, channel.target[3]), start, block.length);
         continue;
       }
       int from = 0;

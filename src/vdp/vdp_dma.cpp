@@ -27,9 +27,9 @@ void TransferFromBus(std::uint32_t length) {
 void CopyVram(std::uint32_t length) {
   const std::uint32_t* r = vdp.state.registers;
   std::uint32_t source = r[22] * 256 + r[21];
-  std::uint8_t* bytes = VramBytes();
+  const std::uint8_t* bytes = VramBytes();
   for (std::uint32_t i = 0; i < length; ++i) {
-    bytes[(vdp.state.address & 0xFFFF) ^ 1] = bytes[source ^ 1];
+    VramStoreByte(vdp.state.address ^ 1, bytes[source ^ 1]);
     source = (source + 1) & 0xFFFF;
     AdvanceAddress();
   }
@@ -54,16 +54,32 @@ void VdpRunDma() {
   }
 }
 
-void VdpFill(std::uint32_t value, bool isByte) {
+// The data write that a fill waits for is stored as any data write; then,
+// length times, the fill goes on from the advanced address. In VRAM it writes
+// the data's high byte to the byte the address names with its lowest bit
+// inverted (the 68000 byte at address XOR 1, which is storage offset
+// address), so with an increment of 2 only every other byte is filled; in
+// CRAM and VSRAM it writes the word.
+void VdpFill(std::uint16_t value) {
   const std::uint32_t length = DmaLength();
+  StoreWord(value);
+  AdvanceAddress();
   for (std::uint32_t i = 0; i < length; ++i) {
-    if (isByte)
-      StoreByte(static_cast<std::uint8_t>(value));
+    if (vdp.state.code == 1)
+      VramStoreByte(vdp.state.address, static_cast<std::uint8_t>(value >> 8));
     else
-      StoreWord(static_cast<std::uint16_t>(value));
+      StoreWord(value);
     AdvanceAddress();
   }
   vdp.state.dmaMode = 0;
+}
+
+void RefreshSpriteCache() {
+  const std::uint32_t base = vdp.state.spriteTableBase;
+  for (std::uint32_t i = 0; i < kVdpSpriteCacheEntries; ++i) {
+    vdp.spriteCache[i][0] = vdp.vram[((base + i * 8) & 0xFFFF) >> 1];
+    vdp.spriteCache[i][1] = vdp.vram[((base + i * 8 + 2) & 0xFFFF) >> 1];
+  }
 }
 
 }  // namespace vdp_internal

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "vdp/vdp.h"
+#include "vdp/vdp_memory.h"
 
 VdpGlobals vdp;
 
@@ -18,7 +19,19 @@ void VdpReset() {
   s.hv = 0;
   s.dmaMode = 0;
   s.pending = 0;
-  s.status = 0x0200;
+  s.status = kVdpStatusFifoEmpty;
+  s.hintPending = 0;
+  s.line = 0;
+  s.lineStartCycle = vdp.hooks.mainCycles ? vdp.hooks.mainCycles() : 0;
+  s.cramChanged = 1;
+  // Whatever the lines carried before, the CPU hears the chip's level anew.
+  s.interruptLevel = -1;
+  vdp_internal::UpdateInterruptLevel();
 }
 
 void VdpPowerUp() { std::memset(&vdp, 0, sizeof vdp); }
+
+void VdpMemoriesReplaced() {
+  vdp_internal::RefreshSpriteCache();
+  vdp.state.cramChanged = 1;
+}

@@ -1,124 +1,120 @@
 // The data, control and HV ports: the two-word command protocol, data-port
-// accesses with auto-increment, and the status word that toggles on reads.
+// accesses with auto-increment, and the status word.
+//
+// The chip's data bus is 16 bits wide: a 68000 byte write puts the byte on
+// both halves, so the port sees a word of two equal bytes, and a byte read
+// takes its half of the word the port gives.
 #include "vdp/vdp.h"
 #include "vdp/vdp_memory.h"
 
 using namespace vdp_internal;
 
-namespace {
-
-// Reading status flips these flags so that a program polling any of them
-// sees it change.
-constexpr std::uint32_t kStatusHighToggle = 0x0100 ^ 0x0200;
-constexpr std::uint32_t kStatusLowToggle = 0x0020 ^ 0x0008;
-
-void VdpDecodeCommand() {
-  VdpState& s = vdp.state;
-  // First-word bits 15-14 are code bits 1-0, second-word bits 5-4 code bits 3-2.
-  s.code = (s.command >> 30) + ((s.command >> 2) & 0x0C);
-  switch (s.code) {
-    case 0:
-    case 1:
-      s.address = ((s.command >> 16) & 0x3FFF) + (s.command & 3) * 16384;
-      break;
-    case 3:
-    case 4:
-    case 5:
-    case 8:
-      s.address = (s.command >> 16) & 0x7F;
-      break;
-    default:
-      break;
-  }
-  if (s.command & 0x80) VdpRunDma();
-}
-
-}  // namespace
-
 void VdpWriteControl(std::uint16_t value) {
   VdpState& s = vdp.state;
-  if ((value >> 14) == 2) {
-    // Register writes neither test nor disturb a held first command word.
-    VdpSetRegister((value >> 8) & 0x1F, value & 0xFF);
-    return;
-  }
   if (!s.pending) {
+    // A first word sets the address's low 14 bits and the code's low two
+    // bits at once; with the top bits 1 0 it is a register write, which so
+    // leaves a code no data access acts on.
+    s.code = (s.code & 0x0C) | (value >> 14);
+    s.address = (s.address & 0xC000) | (value & 0x3FFF);
+    if ((value >> 14) == 2) {
+      VdpSetRegister((value >> 8) & 0x1F, value & 0xFF);
+      return;
+    }
     s.command = static_cast<std::uint32_t>(value) << 16;
     s.pending = 1;
     return;
   }
-  s.command += value;
+  // The second word: code bits 3-2 from bits 5-4, address bits 15-14 from
+  // bits 1-0, and bit 7 starts a DMA when register 1 allows DMA.
   s.pending = 0;
-  VdpDecodeCommand();
+  s.command = (s.command & 0xFFFF0000) | value;
+  s.code = (s.code & 0x03) | ((value >> 2) & 0x0C);
+  s.address = (s.address & 0x3FFF) | (static_cast<std::uint32_t>(value & 3) << 14);
+  if ((value & 0x80) && (s.registers[1] & 0x10)) VdpRunDma();
 }
 
-void VdpDataWrite(std::uint32_t value, bool isByte) {
-  if (vdp.state.dmaMode == 2) {
-    VdpFill(value, isByte);
+// Every data access ends a half-written command.
+void VdpDataWrite(std::uint16_t value) {
+  VdpState& s = vdp.state;
+  s.pending = 0;
+  if (s.dmaMode == 2) {
+    VdpFill(value);
     return;
   }
-  if (isByte)
-    StoreByte(static_cast<std::uint8_t>(value));
-  else
-    StoreWord(static_cast<std::uint16_t>(value));
+  StoreWord(value);
   AdvanceAddress();
 }
 
 std::uint16_t VdpDataRead() {
+  vdp.state.pending = 0;
   const std::uint16_t value = FetchWord();
   AdvanceAddress();
   return value;
 }
 
 std::uint8_t VdpReadByte(std::uint32_t address) {
-  VdpState& s = vdp.state;
-  switch (address) {
-    case 0xC00004:
-    case 0xC00006:
-      s.status ^= kStatusHighToggle;
-      return static_cast<std::uint8_t>(s.status >> 8);
-    case 0xC00005:
-    case 0xC00007:
-      s.status ^= kStatusLowToggle;
-      return static_cast<std::uint8_t>(s.status);
-    case 0xC00008:
-      return static_cast<std::uint8_t>(s.hv >> 8);
-    case 0xC00009:
-      return static_cast<std::uint8_t>(s.hv);
+  if (address > 0xC0001F) return 0;
+  switch (address & 0x1F) {
+    case 0x00:
+    case 0x02:
+      return static_cast<std::uint8_t>(VdpDataRead() >> 8);
+    case 0x01:
+    case 0x03:
+      return static_cast<std::uint8_t>(VdpDataRead());
+    case 0x04:
+    case 0x06:
+      return static_cast<std::uint8_t>(VdpReadStatus() >> 8);
+    case 0x05:
+    case 0x07:
+      return static_cast<std::uint8_t>(VdpReadStatus());
+    case 0x08:
+    case 0x0A:
+    case 0x0C:
+    case 0x0E:
+      return static_cast<std::uint8_t>(VdpReadHvCounter() >> 8);
+    case 0x09:
+    case 0x0B:
+    case 0x0D:
+    case 0x0F:
+      return static_cast<std::uint8_t>(VdpReadHvCounter());
     default:
       return 0;
   }
 }
 
 std::uint16_t VdpReadWord(std::uint32_t address) {
-  VdpState& s = vdp.state;
-  switch (address) {
-    case 0xC00000:
-    case 0xC00002:
+  if (address > 0xC0001F) return 0;
+  switch (address & 0x1E) {
+    case 0x00:
+    case 0x02:
       return VdpDataRead();
-    case 0xC00004:
-    case 0xC00006:
-      s.status ^= kStatusHighToggle ^ kStatusLowToggle;
-      return static_cast<std::uint16_t>(s.status);
-    case 0xC00008:
-      return static_cast<std::uint16_t>(s.hv);
+    case 0x04:
+    case 0x06:
+      return VdpReadStatus();
+    case 0x08:
+    case 0x0A:
+    case 0x0C:
+    case 0x0E:
+      return VdpReadHvCounter();
     default:
       return 0;
   }
 }
 
 void VdpWriteByte(std::uint32_t address, std::uint8_t value) {
-  if (address >= 0xC00000 && address <= 0xC00003) VdpDataWrite(value, true);
+  VdpWriteWord(address & ~1u, static_cast<std::uint16_t>(value << 8 | value));
 }
 
 void VdpWriteWord(std::uint32_t address, std::uint16_t value) {
-  switch (address) {
-    case 0xC00000:
-    case 0xC00002:
-      VdpDataWrite(value, false);
+  if (address > 0xC0001F) return;
+  switch (address & 0x1E) {
+    case 0x00:
+    case 0x02:
+      VdpDataWrite(value);
       break;
-    case 0xC00004:
-    case 0xC00006:
+    case 0x04:
+    case 0x06:
       VdpWriteControl(value);
       break;
     default:

@@ -1,7 +1,21 @@
 // Register writes and the table bases and window rectangle derived from them.
 #include "vdp/vdp.h"
+#include "vdp/vdp_memory.h"
 
 namespace {
+
+// In the 40-cell mode the window's rows are twice as long, so its table lies
+// on a 4 KB boundary (register 3 bit 1 is not used); in the 32-cell mode on 2 KB.
+void SetWindowBase() {
+  VdpState& s = vdp.state;
+  s.windowBase = (s.registers[3] & (vdp_internal::Wide() ? 0x3C : 0x3E)) * 1024;
+}
+
+// The sprite table: 1 KB boundary in the 40-cell mode, 512 bytes in the 32-cell mode.
+void SetSpriteTableBase() {
+  VdpState& s = vdp.state;
+  s.spriteTableBase = (s.registers[5] & (vdp_internal::Wide() ? 0x7E : 0x7F)) * 512;
+}
 
 // Register 17: the window takes the left or right part of the screen, in
 // two-cell steps; 0 in the "left" direction means the whole width.
@@ -40,21 +54,29 @@ void VdpSetRegister(std::uint32_t index, std::uint32_t value) {
   value &= 0xFF;
   s.registers[index] = value;
   switch (index) {
+    case 0:
+    case 1:
+      // The interrupt enables reach the 68000's lines at once.
+      vdp_internal::UpdateInterruptLevel();
+      break;
     case 2:
       s.planeABase = (value & 0x38) * 1024;
       break;
     case 3:
-      s.windowBase = (value & 0x3E) * 1024;
+      SetWindowBase();
       break;
     case 4:
       s.planeBBase = (value & 0x07) * 8192;
       break;
     case 5:
-      s.spriteTableBase = (value & 0x7F) * 512;
+      SetSpriteTableBase();
       break;
     case 12:
-      // The window's width in cells follows the screen width.
+      // The window's width in cells and the table boundaries follow the
+      // screen width.
       SetWindowColumns(s.registers[17]);
+      SetWindowBase();
+      SetSpriteTableBase();
       break;
     case 13:
       s.hscrollBase = (value & 0x3F) * 1024;

@@ -1,6 +1,6 @@
-// The window: a fixed, unscrolled plane drawn over plane A inside the
-// rectangle set by registers 17 and 18. Where its pixels are transparent,
-// plane A shows through.
+// The window: a fixed, unscrolled plane that takes plane A's place inside
+// the rectangle set by registers 17 and 18. Where its pixels are transparent,
+// what lies below plane A shows through.
 #include <algorithm>
 
 #include "vdp/vdp_tiles.h"
@@ -22,19 +22,28 @@ bool WindowExists() {
 
 }  // namespace
 
-void DrawWindowLine(const LineContext& c, std::uint32_t priority) {
+WindowSpan WindowOnLine(const LineContext& c) {
   const VdpState& s = vdp.state;
-  if (!WindowExists()) return;
-  const std::uint32_t row = c.line >> 3;
-  if (row < s.windowTop || row > s.windowBottom) return;
+  if (!WindowExists()) return {0, 0};
+  const std::uint32_t row = c.y >> c.shape.rowBits;
+  if (row < s.windowTop || row > s.windowBottom) return {0, 0};
+  const std::uint32_t last = std::min(s.windowRight, kLastColumn);
+  if (s.windowLeft > last) return {0, 0};
+  return {static_cast<int>(s.windowLeft * 8), static_cast<int>((last + 1) * 8)};
+}
+
+void DrawWindowLine(const LineContext& c, std::uint32_t priority, WindowSpan window) {
+  const VdpState& s = vdp.state;
+  if (window.left >= window.right) return;
+  const std::uint32_t row = c.y >> c.shape.rowBits;
   const std::uint32_t entriesPerRow = (s.registers[12] & 1) ? 64 : 32;
   const std::uint32_t rowStart = s.windowBase + row * entriesPerRow * 2;
-  const std::uint32_t patternRow = c.line & 7;
+  const std::uint32_t patternRow = c.y & c.shape.lastRow;
   const std::uint32_t wanted = priority ? 0x8000 : 0;
-  const std::uint32_t last = std::min(s.windowRight, kLastColumn);
   const TileShape shape = c.shape;
   std::uint8_t* const lineStart = c.row;
-  for (std::uint32_t column = s.windowLeft; column <= last; ++column) {
+  for (auto column = static_cast<std::uint32_t>(window.left / 8); column < static_cast<std::uint32_t>(window.right / 8);
+       ++column) {
     const std::uint32_t entry = VramWord(rowStart + column * 2);
     if ((entry & 0x8000) == wanted) DrawTileRow(shape, patternRow, entry, lineStart + column * 8);
   }

@@ -1,5 +1,6 @@
-// The blitters: colour indices to host pixels through HostPixelTable, into the
-// back surface, then shown. Rows of the surface are packed.
+// The blitters: colour indices to host pixels through HostPixelTable (or a
+// table per row), into the back surface, then shown. The surface is 640 x 480
+// for both blitters; its rows lie one after the other at that width.
 #include <cstring>
 
 #include "shell/shell.h"
@@ -7,7 +8,9 @@
 
 namespace {
 
-constexpr int kRows = 224;
+// The normal blitter's surface is wide enough for the tall picture shown at
+// twice the width; a 224-row picture fills its top left corner.
+constexpr int kSurfaceWidth = 640;
 
 int BytesPerPixel(unsigned depth) {
   switch (depth) {
@@ -20,6 +23,10 @@ int BytesPerPixel(unsigned depth) {
 }
 
 int BorderWidth() { return shell.currentDriver ? shell.currentDriver->GetBorderWidth() : 0; }
+
+bool Tall() { return presentRows == kTallPictureRows; }
+
+const std::uint32_t* RowTable(int y) { return presentRowPixels ? presentRowPixels[y] : HostPixelTable; }
 
 template <int Bytes>
 inline std::uint8_t* Put(std::uint8_t* out, std::uint32_t value) {
@@ -36,37 +43,48 @@ inline std::uint8_t* Put(std::uint8_t* out, std::uint32_t value) {
   return out + Bytes;
 }
 
-// Writes one surface row: count converted pixels (each repeated `repeat`
-// times) between `margin` black pixels on each side.
+// Writes one surface row: count pixels converted through table (each
+// repeated `repeat` times) between `margin` black pixels on each side.
 template <int Bytes>
-std::uint8_t* Row(std::uint8_t* out, const std::uint8_t* s, int count, int repeat, int margin) {
+std::uint8_t* Row(std::uint8_t* out, const std::uint8_t* s, const std::uint32_t* table, int count, int repeat,
+                  int margin) {
   std::memset(out, 0, static_cast<std::size_t>(margin) * Bytes);
   out += margin * Bytes;
   for (int x = 0; x < count; ++x) {
-    const std::uint32_t value = HostPixelTable[s[x]];
+    const std::uint32_t value = table[s[x]];
     for (int r = 0; r < repeat; ++r) out = Put<Bytes>(out, value);
   }
   std::memset(out, 0, static_cast<std::size_t>(margin) * Bytes);
   return out + margin * Bytes;
 }
 
+// A picture row at its width (twice it for the tall picture).
+template <int Bytes>
+void PictureRow(std::uint8_t* out, const std::uint8_t* s, const std::uint32_t* table, int repeat) {
+  if (columns256)
+    Row<Bytes>(out, s, table, 256, repeat, 32 * repeat);
+  else
+    Row<Bytes>(out, s, table, 320, repeat, 0);
+}
+
 template <int Bytes>
 void Normal(std::uint8_t* out, const std::uint8_t* s, int stride) {
-  for (int y = 0; y < kRows; ++y, s += stride) {
-    out = columns256 ? Row<Bytes>(out, s, 256, 1, 32) : Row<Bytes>(out, s, 320, 1, 0);
+  const int repeat = Tall() ? 2 : 1;
+  // Rows are packed at the shown width, which is the surface's.
+  for (int y = 0; y < presentRows; ++y, s += stride) {
+    PictureRow<Bytes>(out, s, RowTable(y), repeat);
+    out += kSurfaceWidth * Bytes;
   }
 }
 
 template <int Bytes>
 void Scanlines(std::uint8_t* out, const std::uint8_t* s, int stride) {
   constexpr int rowBytes = 640 * Bytes;
-  for (int y = 0; y < kRows; ++y, s += stride) {
-    if (columns256) {
-      Row<Bytes>(out, s, 256, 2, 64);
-    } else {
-      Row<Bytes>(out, s, 320, 2, 0);
-    }
-    out += 2 * rowBytes;  // the row between stays black
+  // The tall picture has a picture row for every surface row.
+  const int step = Tall() ? rowBytes : 2 * rowBytes;
+  for (int y = 0; y < presentRows; ++y, s += stride) {
+    PictureRow<Bytes>(out, s, RowTable(y), 2);
+    out += step;  // the row between stays black
   }
 }
 
@@ -86,7 +104,10 @@ int BlitNormal(const std::uint8_t* source) {
     default: break;
   }
   directx.Unlock();
-  host::DisplayShow(320, 224);
+  if (Tall())
+    host::DisplayShow(640, kTallPictureRows);
+  else
+    host::DisplayShow(320, kPictureRows);
   return 1;
 }
 

@@ -70,8 +70,8 @@ int DIRECTX::Setup() {
     }
   }
   if (!CreateSurface(320, 240, false, true)) return 0;
-  const bool back = shell.scanlines ? CreateSurface(640, 480, false, false) : CreateSurface(320, 240, false, false);
-  if (!back) return 0;
+  // Both blitters need room for the tall interlaced picture at twice its width.
+  if (!CreateSurface(640, 480, false, false)) return 0;
 
   host::PixelFormat format;
   pixelDepth = host::DisplayGetPixelFormat(format) == host::DD_OK ? static_cast<std::uint8_t>(format.bitsPerPixel) : 0;

@@ -21,6 +21,15 @@ extern std::uint8_t FrameBuffer[kFrameWidth * kFrameHeight];
 // Set before each presentation by the Genesis frame loop: the picture is 256
 // columns wide and is centred between black borders.
 extern bool columns256;
+// Set around a presentation by the Genesis frame loop and put back after it:
+// the picture's rows (224, or 448 for the double-height interlaced picture,
+// which is shown at twice the width so that its pixels keep their shape) and,
+// per row, the host pixel table its colour indices go through (null:
+// HostPixelTable for every row).
+constexpr int kPictureRows = 224;
+constexpr int kTallPictureRows = 448;
+extern int presentRows;
+extern const std::uint32_t* const* presentRowPixels;
 
 // The single presentation object: the display of the main window, its back
 // surface that the blitters fill, and its pixel depth.
@@ -49,9 +58,12 @@ extern DIRECTX directx;
 // Fills HostPixelTable from HostPalette for the pixel depth: marked entries,
 // or every entry when force is set.
 void ConvertPalette(int force);
+// The host pixel of a colour (components 0-255, low three bits unused) at the
+// display's pixel depth.
+std::uint32_t HostPixelValue(std::uint32_t red, std::uint32_t green, std::uint32_t blue);
 
-// The blitters: convert 224 rows of colour indices from source (plus the
-// current driver's border) into the back surface and show it. 1 after
+// The blitters: convert presentRows rows of colour indices from source (plus
+// the current driver's border) into the back surface and show it. 1 after
 // presenting, 0 when the surface could not be locked.
 int BlitNormal(const std::uint8_t* source);
 int BlitScanlines(const std::uint8_t* source);

@@ -21,13 +21,19 @@ TEST_F(EightBitLoadingTest, MasterSystemKeepsTheWholeFile) {
   EXPECT_EQ(driver.GetBorderWidth(), 0);
 }
 
-TEST_F(EightBitLoadingTest, Sg1000ReadsIntoTheBlockStart) {
-  WriteFile("game.sg", Pattern(40 * 1024, 5));
+TEST_F(EightBitLoadingTest, Sg1000ReadsUpTo48KIntoTheBlockStart) {
+  WriteFile("game.sg", Pattern(48 * 1024, 5));
   Sg1000Driver driver;
   EXPECT_TRUE(driver.LoadRom("game.sg"));
   ASSERT_NE(sg1000.block, nullptr);
-  EXPECT_EQ(sg1000.block[40 * 1024 - 1], Pattern(40 * 1024, 5).back());
+  EXPECT_EQ(sg1000.block[48 * 1024 - 1], Pattern(48 * 1024, 5).back());
   EXPECT_EQ(driver.GetRomBuffer(1), sg1000.block);
+  // A shorter image leaves no bytes of the last one behind it.
+  WriteFile("short.sg", Pattern(32 * 1024, 6));
+  EXPECT_TRUE(driver.LoadRom("short.sg"));
+  EXPECT_EQ(sg1000.block[32 * 1024 - 1], Pattern(32 * 1024, 6).back());
+  EXPECT_EQ(sg1000.block[32 * 1024], 0xFF);
+  EXPECT_EQ(sg1000.block[48 * 1024 - 1], 0xFF);
 }
 
 TEST_F(EightBitLoadingTest, BadFilesAreRefusedWithTheirMessages) {
@@ -35,6 +41,7 @@ TEST_F(EightBitLoadingTest, BadFilesAreRefusedWithTheirMessages) {
   WriteFile("empty.sms", {});
   WriteFile("empty.sg", {});
   WriteFile("huge.sg", Pattern(kSgBlockSize + 1));
+  WriteFile("over48k.sg", Pattern(48 * 1024 + 1));
   struct Case {
     const char* path;
     bool masterSystem;
@@ -43,7 +50,9 @@ TEST_F(EightBitLoadingTest, BadFilesAreRefusedWithTheirMessages) {
   const Case cases[] = {
       {"missing.sms", true, "Error Opening File"}, {"folder.sms", true, "Error Opening File"},
       {"empty.sms", true, "Error Reading File"},   {"missing.sg", false, "Error Opening File"},
-      {"empty.sg", false, "Error Reading File"},   {"huge.sg", false, "Error Reading File"},
+      {"empty.sg", false, "Error Reading File"},
+      {"huge.sg", false, "The image is larger than the 48 KB an SG-1000 cartridge can hold"},
+      {"over48k.sg", false, "The image is larger than the 48 KB an SG-1000 cartridge can hold"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

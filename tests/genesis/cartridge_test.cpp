@@ -111,20 +111,33 @@ TEST_F(CartridgeTest, BinLoadsInFileOrderAndKeepsWhatLiesBeyond) {
   EXPECT_EQ(genesis.imageBuffer[1024 * 1024 + 5], Pattern(1024 * 1024 + 6, 1)[1024 * 1024 + 5]);
 }
 
-TEST_F(CartridgeTest, RegionByteFollowsTheThirdHeaderLetter) {
+// The console runs at 60 Hz: a game made for America (alone or among
+// others) meets an overseas NTSC console, one made for Japan alone or with
+// Europe a domestic one; only a game made for Europe alone sees the European
+// value. The field holds letters, or one hexadecimal digit of market bits.
+TEST_F(CartridgeTest, RegionByteFollowsTheMarketsOfTheHeader) {
   struct Case {
-    const char* letters;
+    const char* field;
     std::uint8_t version;
   };
-  const Case cases[] = {{"JUE", 0xE0}, {"UEJ", 0x20}, {"JU ", 0xA1}, {"EJU", 0xA1}, {"\0\0\0", 0xA1}};
+  const Case cases[] = {
+      {"JUE", 0xA1}, {"UEJ", 0xA1}, {"E U", 0xA1}, {"U  ", 0xA1}, {"J  ", 0x20}, {"  J", 0x20}, {"JE ", 0x20},
+      {"E  ", 0xE0}, {"F  ", 0xA1}, {"4  ", 0xA1}, {"1  ", 0x20}, {"8  ", 0xE0}, {"9  ", 0x20}, {"   ", 0xA1},
+      {"\0\0\0", 0xA1},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.letters);
+    SCOPED_TRACE(c.field);
     auto image = Pattern(0x200);
-    std::memcpy(image.data() + 0x1F0, c.letters, 3);
+    std::memcpy(image.data() + 0x1F0, c.field, 3);
     WriteFile("game.bin", image);
     ASSERT_TRUE(Load("game.bin"));
     EXPECT_EQ(genesis.versionByte, c.version);
   }
+  // A region named on the command line replaces the header's.
+  genesis.regionOverride = 0xE0;
+  ASSERT_TRUE(Load("game.bin"));
+  EXPECT_EQ(genesis.versionByte, 0xE0);
+  genesis.regionOverride = -1;
 }
 
 TEST_F(CartridgeTest, DriverSetUpValues) {
@@ -134,6 +147,7 @@ TEST_F(CartridgeTest, DriverSetUpValues) {
   GenesisDriver driver;
   EXPECT_EQ(genesis.versionByte, 0x80);
   EXPECT_EQ(genesis.z80BusGranted, 1);
+  EXPECT_EQ(genesis.z80Reset, 1) << "the console starts with the Z80 held in reset";
   EXPECT_EQ(genesis.saveSlot, 0);
   EXPECT_EQ(driver.GetBorderWidth(), 8);
   EXPECT_EQ(driver.GetRomBuffer(12), genesis.imageBuffer);

@@ -3,7 +3,9 @@
 
 #include <filesystem>
 
+#include "cpu/m68k/m68k.h"
 #include "cpu/z80/z80.h"
+#include "genesis/frame_clock.h"
 #include "genesis/genesis.h"
 #include "support/headless_fixture.h"
 
@@ -23,29 +25,6 @@ class FrameLoopTest : public HeadlessTest {
     OpenRomFile(shell.mainWindow);
   }
 };
-
-TEST_F(FrameLoopTest, PadWordFromTheKeyboard) {
-  struct Case {
-    std::vector<int> keys;
-    std::uint16_t word;
-  };
-  const Case cases[] = {
-      {{}, 0x3F7F},
-      {{'A'}, 0x2F7F},
-      {{0x61}, 0x2F7F},  // numeric keypad 1 is A too
-      {{host::VK_RETURN, 'S'}, 0x1F6F},
-      {{0x73}, 0x3F6F},  // F4 is B
-      {{'D'}, 0x3F5F},
-      {{0x64}, 0x3F5F},  // numeric keypad 4 is C
-      {{host::VK_UP, host::VK_LEFT}, 0x3A7A},
-      {{host::VK_DOWN, host::VK_RIGHT}, 0x3575},
-  };
-  for (const Case& c : cases) {
-    for (int key : c.keys) backend.SetKey(key, true);
-    EXPECT_EQ(ReadPadKeys(), c.word);
-    for (int key : c.keys) backend.SetKey(key, false);
-  }
-}
 
 TEST_F(FrameLoopTest, FrameSkipDrawsOneFrameInThree) {
   shell.frameSkip = 2;
@@ -68,6 +47,56 @@ TEST_F(FrameLoopTest, WholeFrameDrawingGivesTheSamePictureForAStillScreen) {
   RunFrames(16);
   ASSERT_TRUE(backend.LastPicture());
   EXPECT_EQ(backend.LastPicture()->pixels, lineByLine);
+}
+
+// Over frames each processor gets its clock's share of the master clock
+// (53,693,175 Hz; 896,040 master clocks a frame): the 68000 1/7 of it, the
+// Z80 1/15, whatever the lines' budgets round to. Both run a counting loop of
+// 18 cycles a turn.
+TEST_F(FrameLoopTest, EachProcessorRunsItsClocksShareOfTheFrame) {
+  std::vector<std::uint8_t> image = TinyCartridge(0x1000);
+  const std::uint8_t loop68k[] = {0x52, 0x80, 0x60, 0xFC};  // addq.l #1,d0 (8) / bra.s back (10)
+  std::copy(std::begin(loop68k), std::end(loop68k), image.begin() + 0x200);
+  std::copy(image.begin(), image.end(), genesis.imageBuffer);
+  const std::uint8_t loopZ80[] = {0x23, 0x18, 0xFD};  // inc hl (6) / jr back (12)
+  std::copy(std::begin(loopZ80), std::end(loopZ80), genesis.z80Ram);
+  GenesisSetUpZ80();
+  GenesisSetUpM68k();
+  genesis.z80BusGranted = 0;
+  genesis.z80Reset = 0;
+
+  auto frames = [](int count) {
+    for (int f = 0; f < count; ++f) {
+      for (std::uint32_t line = 0; line < 262; ++line) {
+        FrameClockStartLine(line);
+        RunMainUntil(FrameClockLineTime(280));
+        RunMainUntil(FrameClockLineTime(3420));
+        RunZ80Until(FrameClockLineTime(3420));
+      }
+      FrameClockEndFrame();
+    }
+  };
+  auto turns68k = [] { return m68k_live_context(m68kMain)->data_regs[0]; };
+  auto turnsZ80 = [] { return z80_read_reg(kZ80RegHL); };
+  FrameClockStartRun();
+  frames(10);
+  EXPECT_NEAR(turns68k(), 10 * 896040.0 / 7 / 18, 1.5);
+  EXPECT_NEAR(turnsZ80(), 10 * 896040.0 / 15 / 18, 1.5);
+
+  // Held by its bus or by its reset, the Z80 stands still and its time
+  // passes: let go, it goes on at its pace without making up for it.
+  genesis.z80BusGranted = 1;
+  frames(2);
+  EXPECT_NEAR(turnsZ80(), 10 * 896040.0 / 15 / 18, 1.5);
+  genesis.z80BusGranted = 0;
+  IoWriteByte(0xA11200, 0x00);
+  EXPECT_EQ(turnsZ80(), 0u);
+  frames(2);
+  EXPECT_EQ(turnsZ80(), 0u);
+  IoWriteByte(0xA11200, 0x01);
+  frames(1);
+  EXPECT_NEAR(turnsZ80(), 896040.0 / 15 / 18, 1.5);
+  EXPECT_NEAR(turns68k(), 15 * 896040.0 / 7 / 18, 1.5);
 }
 
 TEST_F(FrameLoopTest, TheZ80StaysHeldWhileThe68000HoldsItsBus) {

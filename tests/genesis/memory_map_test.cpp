@@ -6,6 +6,7 @@
 #include "cpu/m68k/m68k.h"
 #include "cpu/z80/z80.h"
 #include "genesis/genesis.h"
+#include "sound/sound.h"
 #include "support/headless_fixture.h"
 #include "vdp/vdp.h"
 
@@ -18,8 +19,8 @@ class MemoryMapTest : public HeadlessTest {
     std::memset(genesis.imageBuffer, 0, kImageBufferSize);
     std::memset(genesis.workRam, 0, kWorkRamSize);
     genesis.z80Bank = 0;
-    genesis.padTh[0] = genesis.padTh[1] = 0;
-    genesis.padWord[0] = genesis.padWord[1] = 0;
+    genesis.pads[0] = genesis.pads[1] = PadPort{};
+    genesis.cartRam = {};
     driver_ = new GenesisDriver;  // version byte 0x80, Z80 bus granted
     shell.currentDriver = driver_;
   }
@@ -86,19 +87,26 @@ TEST_F(MemoryMapTest, Z80RamFromThe68000) {
 }
 
 TEST_F(MemoryMapTest, PadPortsFollowTh) {
-  genesis.padWord[0] = 0x2F7F;
+  genesis.pads[0].word = 0x237F;  // A held
   IoWriteByte(0xA10003, 0x40);
   EXPECT_EQ(IoReadByte(0xA10003), 0x7F);
   EXPECT_EQ(IoReadWord(0xA10002), 0x7F7F);
   IoWriteByte(0xA10003, 0x00);
-  EXPECT_EQ(IoReadByte(0xA10003), 0x2F);
+  EXPECT_EQ(IoReadByte(0xA10003), 0x23);
   IoWriteWord(0xA10002, 0x4000);  // bit 14 sets TH too
   EXPECT_EQ(IoReadByte(0xA10002), 0x7F);
-  for (std::uint8_t th : {0x00, 0x40}) {  // no pad on port 2
-    IoWriteByte(0xA10005, th);
-    EXPECT_EQ(IoReadByte(0xA10005), 0);
-    EXPECT_EQ(IoReadWord(0xA10004), 0);
-  }
+  // Port 2 holds a pad of its own, released until its keys are held.
+  IoWriteByte(0xA10005, 0x40);
+  EXPECT_EQ(IoReadByte(0xA10005), 0x7F);
+  IoWriteByte(0xA10005, 0x00);
+  EXPECT_EQ(IoReadByte(0xA10005), 0x33);
+  EXPECT_EQ(IoReadWord(0xA10004), 0x3333);
+  // The control registers keep what is written to them.
+  IoWriteByte(0xA10009, 0x40);
+  IoWriteWord(0xA1000A, 0x0040);
+  EXPECT_EQ(IoReadByte(0xA10009), 0x40);
+  EXPECT_EQ(IoReadWord(0xA1000A), 0x40);
+  EXPECT_EQ(IoReadByte(0xA1000D), 0);
 }
 
 TEST_F(MemoryMapTest, BankRegisterTakesOneBitPerWrite) {
@@ -122,6 +130,9 @@ TEST_F(MemoryMapTest, BankWindowReachesWorkRamAndIo) {
   genesis.z80Bank = 0;  // cartridge: readable, not writable
   genesis.imageBuffer[0x1234 ^ 1] = 0x77;
   EXPECT_EQ(Z80BusRead(0x9234), 0x77);
+  genesis.z80Bank = 0x7F;  // 0x3F8000: the image reaches the end of the cartridge space
+  genesis.imageBuffer[0x3FFFFF ^ 1] = 0x66;
+  EXPECT_EQ(Z80BusRead(0xFFFF), 0x66);
   EXPECT_EQ(Z80BusRead(0x2000), 0);  // nothing between its RAM and the FM chip
 }
 
@@ -135,9 +146,11 @@ TEST_F(MemoryMapTest, TheZ80CannotReachTheVideoProcessor) {
 }
 
 TEST_F(MemoryMapTest, The68000SeesItsMapThroughInstructions) {
+  genesis.imageBuffer[0x3FFFFE] = 0xCA;  // file order: the last word of a 4 MB image
+  genesis.imageBuffer[0x3FFFFF] = 0xFE;
   Run68k({
-      0x1039, 0x0030, 0x0000,          // move.b 0x300000,d0   (nothing mapped: all ones)
-      0x3239, 0x0030, 0x0000,          // move.w 0x300000,d1
+      0x1039, 0x003F, 0xFFFF,          // move.b 0x3fffff,d0   (the image, to the end of 4 MB)
+      0x3239, 0x003F, 0xFFFE,          // move.w 0x3ffffe,d1
       0x33FC, 0xBEEF, 0x00FF, 0x1234,  // move.w #0xbeef,0xff1234
       0x3439, 0x00E0, 0x1234,          // move.w 0xe01234,d2   (work RAM mirror)
       0x13FC, 0x0042, 0x0003, 0x0000,  // move.b #0x42,0x030000 (write dropped)
@@ -145,8 +158,8 @@ TEST_F(MemoryMapTest, The68000SeesItsMapThroughInstructions) {
       0x1839, 0x00A1, 0x0001,          // move.b 0xa10001,d4   (version byte)
       0x3A39, 0x0050, 0x0000,          // move.w 0x500000,d5   (reads 0)
   }, 400);
-  EXPECT_EQ(D(0) & 0xFF, 0xFFu);
-  EXPECT_EQ(D(1) & 0xFFFF, 0xFFFFu);
+  EXPECT_EQ(D(0) & 0xFF, 0xFEu);
+  EXPECT_EQ(D(1) & 0xFFFF, 0xCAFEu);
   EXPECT_EQ(D(2) & 0xFFFF, 0xBEEFu);
   EXPECT_EQ(D(3) & 0xFF, 0u);
   EXPECT_EQ(D(4) & 0xFF, 0x80u);
@@ -164,6 +177,22 @@ TEST_F(MemoryMapTest, Z80SetUpRunsItsRamAndReachesTheBus) {
   EXPECT_EQ(ReadBusByte(0xFF8000), 0x5A);
   IoWriteByte(0xA11200, 0x00);  // reset: the Z80 starts over
   EXPECT_EQ(z80_read_reg(kZ80RegPC), 0u);
+  EXPECT_EQ(genesis.z80Reset, 1) << "and is held until the reset is let go";
+  IoWriteWord(0xA11200, 0x0100);
+  EXPECT_EQ(genesis.z80Reset, 0);
+}
+
+TEST_F(MemoryMapTest, The68000ReachesThePsgBesideTheVideoPorts) {
+  Run68k({
+      0x13FC, 0x0090, 0x00C0, 0x0011,  // move.b #0x90,0xc00011  (tone 0 at full volume)
+      0x33FC, 0x00B3, 0x00C0, 0x0010,  // move.w #0x00b3,0xc00010 (tone 1 attenuation 3)
+      0x13FC, 0x00D5, 0x00C0, 0x0017,  // move.b #0xd5,0xc00017  (tone 2 attenuation 5)
+      0x13FC, 0x00F0, 0x00C0, 0x0018,  // move.b #0xf0,0xc00018  (no PSG there)
+  }, 200);
+  EXPECT_EQ(PsgChip(0).registers[1], 0);
+  EXPECT_EQ(PsgChip(0).registers[3], 3);
+  EXPECT_EQ(PsgChip(0).registers[5], 5);
+  EXPECT_EQ(PsgChip(0).registers[7], 15);
 }
 
 }  // namespace

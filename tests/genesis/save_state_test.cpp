@@ -91,6 +91,7 @@ TEST_F(SaveStateTest, SaveThenLoadRestoresEverythingTheFileHolds) {
   std::memset(vdp.vram, 0x33, sizeof vdp.vram);
   std::memset(vdp.cram, 0x44, sizeof vdp.cram);
   std::memset(vdp.vsram, 0x55, sizeof vdp.vsram);
+  std::memset(vdp.spriteCache, 0x77, sizeof vdp.spriteCache);
   for (std::uint32_t i = 0; i < 24; ++i) VdpSetRegister(i, 0x66);
   for (int i = 0; i < 12; ++i) z80_write_reg(i, 0x7777);
 
@@ -98,6 +99,10 @@ TEST_F(SaveStateTest, SaveThenLoadRestoresEverythingTheFileHolds) {
   ASSERT_TRUE(LoadState(driver->path));
   EXPECT_EQ(SaveTo(1), saved);  // byte for byte
   EXPECT_TRUE(Messages().empty());
+  // The sprite cache is read again from the loaded table.
+  const std::uint32_t table = vdp.state.spriteTableBase;
+  EXPECT_EQ(vdp.spriteCache[3][0], vdp.vram[(table + 3 * 8) >> 1]);
+  EXPECT_EQ(vdp.spriteCache[3][1], vdp.vram[(table + 3 * 8 + 2) >> 1]);
 }
 
 TEST_F(SaveStateTest, BrokenFilesAreRefusedAndChangeNothing) {

@@ -84,6 +84,95 @@ TEST(M68kInterrupts, RaisedFromAHandlerTakenAfterTheInstruction) {
   EXPECT_EQ(m.ctx().pc, M68kMachine::Handler(26) + 18);
 }
 
+// A device that holds the lines until it is acknowledged, like the Genesis
+// video processor: two sources (levels 4 and 6) with pending and enable bits;
+// the acknowledge clears whichever source the device asserts at that moment.
+struct HeldLines {
+  static inline HeldLines* current = nullptr;
+  M68k* cpu = nullptr;
+  bool pending[2] = {}, enabled[2] = {};
+  std::vector<int> acknowledged;
+  int Level() const { return pending[1] && enabled[1] ? 6 : pending[0] && enabled[0] ? 4 : 0; }
+  void Update() { m68k_set_irq_level(*cpu, Level()); }
+  static void Acknowledge(std::int32_t level) {
+    HeldLines& d = *current;
+    d.acknowledged.push_back(level);
+    const int asserted = d.Level();
+    if (asserted) d.pending[asserted == 6] = false;
+    d.Update();
+  }
+};
+
+TEST(M68kInterrupts, HeldLinesAreTakenAtOnceBetweenRunsAndAcknowledged) {
+  M68kMachine m;
+  HeldLines d;
+  HeldLines::current = &d;
+  d.cpu = &m.cpu();
+  m68k_set_irq_acknowledge(m.cpu(), HeldLines::Acknowledge);
+  m.ctx().sr = 0x2000;
+  m.Code(0x1000, {kNop, kNop});
+  d.pending[1] = d.enabled[1] = true;
+  d.Update();
+  m.Run(0);  // taken before the first instruction, then one handler NOP
+  EXPECT_EQ(m.ctx().pc, M68kMachine::Handler(30) + 2);
+  EXPECT_EQ(d.acknowledged, std::vector<int>{6});
+  EXPECT_FALSE(d.pending[1]);
+  // A level at or below the mask waits; the lines stay up until acknowledged.
+  d.pending[0] = d.enabled[0] = true;
+  m.ctx().sr = 0x2400;
+  d.Update();
+  m.Run(0);
+  EXPECT_EQ(d.acknowledged.size(), 1u);
+  // A held level wakes a stopped CPU only when it is above the mask.
+  m.ctx().interrupt_requests[0] = 1;
+  d.Update();
+  EXPECT_EQ(m.ctx().interrupt_requests[0], 1);
+  m.ctx().sr = 0x2000;
+  d.Update();
+  EXPECT_EQ(m.ctx().interrupt_requests[0], 0);
+  // So does an unchanged level once STOP has lowered the mask below it.
+  m.ctx().interrupt_requests[0] = 1;
+  m.Run(10);
+  EXPECT_EQ(m.ctx().interrupt_requests[0], 0);
+  EXPECT_EQ(d.acknowledged.size(), 2u);
+  HeldLines::current = nullptr;
+}
+
+TEST(M68kInterrupts, EnablingFromAnInstructionActsAfterTheNextOne) {
+  // Both sources pending and masked off in the device; two writes enable
+  // level 4, then level 6. The first is seen after the second instruction,
+  // which by then has made the device assert 6: the acknowledge clears 6
+  // while the CPU serves level 4, and level 4, still held, is served again
+  // after its RTE. Level 6's handler never runs.
+  M68kMachine m;
+  HeldLines d;
+  HeldLines::current = &d;
+  d.cpu = &m.cpu();
+  m68k_set_irq_acknowledge(m.cpu(), HeldLines::Acknowledge);
+  d.pending[0] = d.pending[1] = true;
+  m.ctx().sr = 0x2000;
+  // MOVE.W D0,(0x100000).L twice, then NOPs.
+  m.Code(0x1000, {0x33C0, 0x0010, 0x0000, 0x33C0, 0x0010, 0x0000, kNop, kNop, kNop, kNop});
+  m.Code(M68kMachine::Handler(28), {kRte});
+  int writes = 0;
+  std::vector<std::uint32_t> handlerEntries;
+  m.io_hook = [&](const IoCall&) {
+    d.enabled[writes++] = true;
+    d.Update();
+  };
+  for (int step = 0; step < 12; ++step) {
+    m.Run(1);
+    if (m.ctx().pc == M68kMachine::Handler(28)) handlerEntries.push_back(m.Long(m.ctx().addr_regs[7] + 2));
+    if (m.ctx().pc == M68kMachine::Handler(30)) handlerEntries.push_back(0x30);
+  }
+  // Both entries return to the instruction after the second write.
+  EXPECT_EQ(handlerEntries, (std::vector<std::uint32_t>{0x100C, 0x100C}));
+  EXPECT_EQ(d.acknowledged, (std::vector<int>{4, 4}));
+  EXPECT_FALSE(d.pending[0]);
+  EXPECT_FALSE(d.pending[1]);
+  HeldLines::current = nullptr;
+}
+
 TEST(M68kInterrupts, ServiceDoesNothingDuringARun) {
   M68kMachine m;
   m.ctx().sr = 0x2000;

@@ -43,6 +43,29 @@ TEST(M68kMemory, LongAccessRunningIntoTheNextRegionReachesBoth) {
   EXPECT_EQ(m.io_calls, expected);
 }
 
+TEST(M68kMemory, PreDecrementingLongsWriteTheLowWordFirst) {
+  // A0 = 0x10000C: MOVEM.L D0-D1,-(A0) stores D1 at 0x100008, then D0 at
+  // 0x100004, each low word first; MOVE.L D2,-(A0) does the same at 0x100000.
+  M68kMachine m;
+  m.ctx().addr_regs[0] = 0x10000C;
+  m.ctx().data_regs[0] = 0x11112222;
+  m.ctx().data_regs[1] = 0x33334444;
+  m.ctx().data_regs[2] = 0x55556666;
+  m.Code(0x1000, {0x48E0, 0xC000, 0x2102});  // MOVEM.L D0-D1,-(A0); MOVE.L D2,-(A0)
+  m.Run(0);
+  m.Run(0);
+  const std::vector<IoCall> expected = {{'W', 0x10000A, 0x4444}, {'W', 0x100008, 0x3333},
+                                        {'W', 0x100006, 0x2222}, {'W', 0x100004, 0x1111},
+                                        {'W', 0x100002, 0x6666}, {'W', 0x100000, 0x5555}};
+  EXPECT_EQ(m.io_calls, expected);
+  // To plain memory the long lands whole, as ever.
+  m.ctx().addr_regs[1] = 0x2008;
+  m.Code(0x1004, {0x2302});  // MOVE.L D2,-(A1)
+  m.ctx().pc = 0x1004;
+  m.Run(0);
+  EXPECT_EQ(m.Long(0x2004), 0x55556666u);
+}
+
 TEST(M68kMemory, UnmappedAddresses) {
   M68kMachine m;
   // 0x20000-0x2FFFF is unmapped; the handler area is put right after it.

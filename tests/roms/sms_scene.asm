@@ -1,10 +1,10 @@
 ; A Master System cartridge of 64 KB: a scrolling checkerboard under two
 ; fixed rows of mirrored and recoloured tiles, three 8 x 16 sprites (one moved
-; by pad 1, one wrapping at the right edge, one cut at the top), a PSG tone.
+; by pad 1, one cut at the right edge, one cut at the top), a PSG tone.
 ; Data is fetched through the paging registers: the palette from bank 2
-; through slot 1 (register written at its 0xDFFE mirror), a tile from bank 3
-; through slot 2 (0xFFFF). The frame interrupt counts frames; the
-; background scrolls one pixel per frame.
+; through slot 1 (0xFFFE), a tile from bank 3 through slot 2 (0xFFFF); a
+; write to 0xDFFE (plain RAM) before must not move slot 1. The frame
+; interrupt counts frames; the background scrolls one pixel per frame.
 ; Pad 1: directions move the sprite, button 1 turns the display off while
 ; held, button 2 scrolls the picture up by 12 lines while held.
 
@@ -54,8 +54,10 @@ regs:   ld a, (hl)
         djnz regs
 
         ; palette from bank 2 through slot 1 (0x4020 = image 0x8020)
+        ld a, 3
+        ld (0xDFFE), a          ; only RAM: slot 1 stays where it is
         ld a, 2
-        ld (0xDFFE), a
+        ld (0xFFFE), a
         ld hl, 0xC000           ; colour memory write at 0
         call set_address
         ld hl, 0x4020
@@ -256,7 +258,7 @@ ball:
         db 0x42, 0x3C, 0x00, 0x00
         db 0x3C, 0x00, 0x00, 0x00
 
-; sprites: 0 moved by the pad, 1 across the right edge, 2 above the top
+; sprites: 0 moved by the pad, 1 cut at the right edge, 2 above the top
 sprite_y:
         db 99, 79, 0xF0, 0xD0
 sprite_xn:

@@ -112,10 +112,11 @@ TEST(SoundCartridge, WavHasTheProgrammedPitchesAndLevels) {
     int first, last;
     double hz;
   };
-  const double chipRate = 7520000.0 / 144;
+  // The console's FM chip runs at its master clock / 7, the PSG at / 15.
+  const double chipRate = 53693175.0 / 7 / 144;
   const Segment segments[] = {
       {"FM channel 1, block 4, F-number 1104", 5, 55, 1104 * 8 * chipRate / (1 << 20)},
-      {"PSG channel 0, period 254", 65, 115, 3525000.0 / (32 * 254)},
+      {"PSG channel 0, period 254", 65, 115, 53693175.0 / 15 / (32 * 254)},
       {"DAC alternating every frame", 125, 175, kRate / (2.0 * kSamplesPerFrame)},
   };
   for (const Segment& s : segments) {
@@ -125,6 +126,25 @@ TEST(SoundCartridge, WavHasTheProgrammedPitchesAndLevels) {
     EXPECT_GT(tone.peakToPeak, 2000);
     EXPECT_LT(tone.peakToPeak, 65535);
   }
+}
+
+// The dac cartridge's Z80 streams a 16-sample sine through the DAC, one
+// sample every 448 of its cycles: heard at its pitch only when the Z80 runs
+// at its own clock and each sample is heard at its moment in the frame.
+TEST(SoundCartridge, DacStreamedByTheZ80HasItsPitch) {
+  const std::string wavPath = std::string(QUILLON_BINARY_DIR) + "/roms/dac.test.wav";
+  const std::string command = std::string(QUILLON_BINARY_DIR) + "/quillon --headless --no-debugger --frames 120 --wav " +
+                              wavPath + " " + QUILLON_BINARY_DIR + "/roms/dac.bin </dev/null";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+  Wav wav;
+  ASSERT_TRUE(ReadWav(wavPath, wav));
+  const Tone tone = Measure(wav.left, 20, 120);
+  // The sound of a frame (1/59.92 s of the console) fills 367 samples
+  // (1/60.08 s), so every pitch timed by the processors comes out 0.27% high.
+  const double hz = 53693175.0 / 15 / 448 / 16;
+  EXPECT_NEAR(tone.hz, hz, hz * 0.01);
+  EXPECT_GT(tone.peakToPeak, 10000) << "the sine swings over most of the DAC's range";
 }
 
 }  // namespace

@@ -58,43 +58,51 @@ TEST_F(Sg1000Test, InitSetsUpTheChipTheColoursAndThePalette) {
   EXPECT_EQ(std::memcmp(&HostPalette[15], &white, 4), 0);
 }
 
-TEST_F(Sg1000Test, RamAppearsThreeTimesAndTheCartridgeIsReadOnly) {
+TEST_F(Sg1000Test, RamAppearsTwiceAndTheCartridgeIsReadOnly) {
   sg1000.block[0x9000] = 0x11;
+  sg1000.block[0xBFFF] = 0x22;  // a 48 KB cartridge reaches up to here
   Program({
       0x3E, 0x5A,        // ld a, 0x5A
       0x32, 0x23, 0xC1,  // ld (0xC123), a
-      0x3A, 0x23, 0xA1,  // ld a, (0xA123)
-      0x47,              // ld b, a
       0x3A, 0x23, 0xE1,  // ld a, (0xE123)
+      0x47,              // ld b, a
+      0x3A, 0x00, 0x90,  // ld a, (0x9000)
       0x4F,              // ld c, a
-      0x3A, 0x00, 0x80,  // ld a, (0x8000)
+      0x3A, 0xFF, 0xBF,  // ld a, (0xBFFF)
       0x57,              // ld d, a
       0x3E, 0x99,        // ld a, 0x99
       0x32, 0x00, 0x00,  // ld (0x0000), a
       0x32, 0x00, 0x90,  // ld (0x9000), a
+      0x32, 0xFF, 0xBF,  // ld (0xBFFF), a
       0x3E, 0x76,        // ld a, 0x76 (halt)
       0x32, 0x00, 0xE2,  // ld (0xE200), a
-      0xC3, 0x00, 0xC2,  // jp 0xC200: the halt just stored, through another mirror
+      0xC3, 0x00, 0xC2,  // jp 0xC200: the halt just stored, through the other copy
   });
   z80_run(1000);
-  EXPECT_EQ(Reg(kZ80RegBC), 0x5A5Au);
-  EXPECT_EQ(Reg(kZ80RegDE) >> 8, 0xFFu);
-  EXPECT_EQ(sg1000.block[0xA123], 0x5A);
+  EXPECT_EQ(Reg(kZ80RegBC), 0x5A11u);
+  EXPECT_EQ(Reg(kZ80RegDE) >> 8, 0x22u);
+  EXPECT_EQ(sg1000.block[0xC123], 0x5A);
   EXPECT_EQ(sg1000.block[0x0000], 0x3E);
   EXPECT_EQ(sg1000.block[0x9000], 0x11);
-  EXPECT_EQ(sg1000.block[0xA200], 0x76);
+  EXPECT_EQ(sg1000.block[0xBFFF], 0x22);
+  EXPECT_EQ(sg1000.block[0xC200], 0x76);
   EXPECT_EQ(Reg(kZ80RegPC), 0xC200u);
 }
 
-TEST_F(Sg1000Test, CodeAtTheEmptyAreaReadsAsRst38) {
-  sg1000.block[0x38] = 0x76;  // halt
-  Program({0xC3, 0x00, 0x80});  // jp 0x8000
+TEST_F(Sg1000Test, PastTheImageEndCodeReadsAsRst38) {
+  std::vector<std::uint8_t> image(32 * 1024, 0);
+  image[0] = 0xC3;  // jp 0x8000
+  image[2] = 0x80;
+  image[0x38] = 0x76;  // halt
+  WriteFile("game.sg", image);
+  ASSERT_TRUE(driver->LoadRom("game.sg"));
+  driver->Reset();
   z80_run(100);
   EXPECT_EQ(Reg(kZ80RegPC), 0x0038u);
   EXPECT_EQ(Reg(kZ80RegSP), 0xFFFEu);
   // The return address went to the top of RAM through the 0xE000 mirror.
-  EXPECT_EQ(sg1000.block[0xBFFE], 0x01);
-  EXPECT_EQ(sg1000.block[0xBFFF], 0x80);
+  EXPECT_EQ(sg1000.block[0xDFFE], 0x01);
+  EXPECT_EQ(sg1000.block[0xDFFF], 0x80);
 }
 
 TEST_F(Sg1000Test, KeypadPortsAnswerFromTheKeys) {
@@ -166,7 +174,7 @@ TEST_F(Sg1000Test, TheFrameEndsWithAnInterruptTakenOnlyWhenEnabled) {
     if (enabled) {
       EXPECT_EQ(Reg(kZ80RegPC), 0x0038u);
       EXPECT_EQ(Reg(kZ80RegSP), 0xFFFEu);
-      EXPECT_EQ(sg1000.block[0xBFFE], 0x04);  // past the halt
+      EXPECT_EQ(sg1000.block[0xDFFE], 0x04);  // past the halt
     } else {
       EXPECT_EQ(Reg(kZ80RegPC), 0x0003u);
     }

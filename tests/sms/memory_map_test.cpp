@@ -60,9 +60,12 @@ TEST_F(SmsMemoryMapTest, PagingRegistersMoveTheirSlots) {
     std::uint32_t offset;  // image offset the probe must reach
   };
   const Case cases[] = {
-      {0xFFFF, 3, 0x8000, 0xC000}, {0xDFFF, 3, 0x8123, 0xC123}, {0xFFFF, 0, 0xBFFF, 0x3FFF},
-      {0xFFFE, 2, 0x4000, 0x8000}, {0xDFFE, 3, 0x7FFF, 0xFFFF}, {0xFFFD, 1, 0x0400, 0x4400},
-      {0xDFFD, 2, 0x3FFF, 0xBFFF}, {0xFFFD, 3, 0x03FF, 0x03FF},  // the first 1 KB stays on bank 0
+      {0xFFFF, 3, 0x8000, 0xC000}, {0xFFFF, 0, 0xBFFF, 0x3FFF}, {0xFFFE, 2, 0x4000, 0x8000},
+      {0xFFFE, 3, 0x7FFF, 0xFFFF}, {0xFFFD, 1, 0x0400, 0x4400}, {0xFFFD, 2, 0x3FFF, 0xBFFF},
+      {0xFFFD, 3, 0x03FF, 0x03FF},  // the first 1 KB stays on bank 0
+      // The same RAM bytes reached at 0xDFFD-0xDFFF are only RAM: clearing
+      // work RAM through 0xC000-0xDFFF must not move the slots.
+      {0xDFFF, 3, 0x8123, 0x8123}, {0xDFFE, 3, 0x7FFF, 0x7FFF}, {0xDFFD, 2, 0x3FFF, 0x3FFF},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.reg << " <- " << int{c.bank} << ", probe " << c.probe);
@@ -77,17 +80,33 @@ TEST_F(SmsMemoryMapTest, PagingRegistersMoveTheirSlots) {
   EXPECT_EQ(Read(0x8001), sms.image[0x8001]);
 }
 
-TEST_F(SmsMemoryMapTest, TheZ80WritesIntoTheImage) {
+TEST_F(SmsMemoryMapTest, TheImageIsReadOnlyAndTheCartridgeRamTakesSlotTwo) {
   Load(64 * 1024);
-  Write(0x2000, 0xA5);
-  EXPECT_EQ(sms.image[0x2000], 0xA5);
-  EXPECT_EQ(Read(0x2000), 0xA5);
-  Write(0xFFFD, 1);  // slot 0 on bank 1
-  Write(0x2000, 0x5A);
-  EXPECT_EQ(sms.image[0x6000], 0x5A);
-  EXPECT_EQ(sms.image[0x2000], 0xA5);
-  Write(0x0010, 0x11);  // the fixed first 1 KB stays on bank 0
-  EXPECT_EQ(sms.image[0x0010], 0x11);
+  const std::vector<std::uint8_t> original = sms.image;
+  for (std::uint16_t address : {0x0010, 0x2000, 0x4123, 0x8000, 0xBFFF}) {
+    Write(address, static_cast<std::uint8_t>(~original[address]));
+    EXPECT_EQ(Read(address), original[address]) << std::hex << address;
+  }
+  EXPECT_EQ(sms.image, original);
+
+  Write(0xFFFC, 0x08);  // the cartridge's RAM, bank 0, in slot 2
+  Write(0x8000, 0x11);
+  Write(0xBFFF, 0x22);
+  EXPECT_EQ(Read(0x8000), 0x11);
+  EXPECT_EQ(sms.cartRam[0x3FFF], 0x22);
+  Write(0xFFFC, 0x0C);  // its bank 1
+  EXPECT_EQ(Read(0x8000), 0x00);
+  Write(0x8000, 0x33);
+  EXPECT_EQ(sms.cartRam[0x4000], 0x33);
+  Write(0xFFFF, 3);  // a bank change of slot 2 leaves the RAM in place
+  EXPECT_EQ(Read(0x8000), 0x33);
+  Write(0xDFFC, 0x00);  // only work RAM
+  EXPECT_EQ(Read(0x8000), 0x33);
+  Write(0xFFFC, 0x00);  // the image again, on the bank chosen meanwhile
+  EXPECT_EQ(Read(0x8000), original[0xC000]);
+  Write(0xFFFC, 0x08);
+  EXPECT_EQ(Read(0xBFFF), 0x22) << "kept while paged out";
+  EXPECT_EQ(sms.image, original);
 }
 
 TEST_F(SmsMemoryMapTest, AddressesWithoutImageBytesReadFFAndDropWrites) {
@@ -96,9 +115,10 @@ TEST_F(SmsMemoryMapTest, AddressesWithoutImageBytesReadFFAndDropWrites) {
   EXPECT_EQ(Read(0x8063), sms.image[0xC063]);
   EXPECT_EQ(Read(0x8064), 0xFF);
   EXPECT_EQ(Read(0x8100), 0xFF);
-  Write(0x8010, 0x42);  // inside the image's last page
-  EXPECT_EQ(sms.image[0xC010], 0x42);
-  EXPECT_EQ(Read(0x8010), 0x42);
+  const std::uint8_t before = sms.image[0xC010];
+  Write(0x8010, static_cast<std::uint8_t>(~before));  // inside the image's last page
+  EXPECT_EQ(sms.image[0xC010], before);
+  EXPECT_EQ(Read(0x8010), before);
   Write(0x8080, 0x42);  // past its end
   EXPECT_EQ(Read(0x8080), 0xFF);
   EXPECT_EQ(sms.image.size(), 0xC000u + 100);
@@ -127,12 +147,12 @@ TEST_F(SmsMemoryMapTest, CodeRunsFromTheImageUpToItsEnd) {
   z80_run(100);
   EXPECT_EQ(sms.ram[0], 0x5A);
   EXPECT_EQ(z80_read_reg(kZ80RegPC), 0x38u);
-  // A write into that last page is seen by later fetches.
+  // A write into that last page changes neither the image nor what runs.
   Write(0x0101, 0x77);
-  EXPECT_EQ(sms.image[0x101], 0x77);
+  EXPECT_EQ(sms.image[0x101], 0x5A);
   z80_write_reg(kZ80RegPC, 0x100);
   z80_run(100);
-  EXPECT_EQ(sms.ram[0], 0x77);
+  EXPECT_EQ(sms.ram[0], 0x5A);
 }
 
 TEST_F(SmsMemoryMapTest, WorkRamIsMirroredEvery8K) {
@@ -148,21 +168,28 @@ TEST_F(SmsMemoryMapTest, WorkRamIsMirroredEvery8K) {
   EXPECT_EQ(sms.ram[2], 0x66);
 }
 
-TEST_F(SmsMemoryMapTest, PortsAnswerByTheirLowByte) {
+TEST_F(SmsMemoryMapTest, PortsAreDecodedByAddressBitsSevenSixAndZero) {
   Load(32 * 1024);
+  // Port 0x3F: pins driven as outputs read back their levels (the region
+  // check of export games: 0xF5 reads TH high, 0x55 low); inputs read high.
   struct Case {
-    std::uint8_t control, dd;
+    std::uint8_t control, dc, dd;
   };
-  const Case cases[] = {{0xF5, 0xC0}, {0x25, 0x40}, {0x55, 0x00}, {0x80, 0x80}};
+  const Case cases[] = {{0xF5, 0xFF, 0xFF}, {0x55, 0xFF, 0x3F}, {0x25, 0xFF, 0x7F},
+                        {0x80, 0xDF, 0xB7}, {0xFF, 0xFF, 0xFF}};
   for (const Case& c : cases) {
     Out(0x3F, c.control);
-    EXPECT_EQ(In(0xDD), c.dd) << std::hex << int{c.control};
-    EXPECT_EQ(In(0xC1), c.dd) << std::hex << int{c.control};
+    for (std::uint8_t port : {0xDC, 0xC0, 0xFE}) EXPECT_EQ(In(port), c.dc) << std::hex << int{c.control} << " " << int{port};
+    for (std::uint8_t port : {0xDD, 0xC1, 0xFF}) EXPECT_EQ(In(port), c.dd) << std::hex << int{c.control} << " " << int{port};
   }
-  for (std::uint8_t port : {0xDC, 0xC0, 0x7E, 0x7F, 0x3F, 0x00, 0x3E, 0xBD, 0xFF}) {
-    EXPECT_EQ(In(port), 0xFF) << std::hex << int{port};
-  }
-  EXPECT_EQ(In(0xBF), 0x00);  // the video chip keeps no status
+  Out(0x01, 0x55);  // any odd port below 0x40 is the I/O control register
+  EXPECT_EQ(In(0xDD), 0x3F);
+  Out(0x3F, 0xFF);
+  for (std::uint8_t port : {0x3F, 0x00, 0x3E, 0x20}) EXPECT_EQ(In(port), 0xFF) << std::hex << int{port};
+  EXPECT_EQ(In(0xBF), 0x00);  // the status, nothing pending
+  EXPECT_EQ(In(0xBD), 0x00);
+  EXPECT_EQ(In(0x7E), 0x00);  // V counter: line 0
+  EXPECT_EQ(In(0x41), sms.video.hLatch);
 
   Out(0x7F, 0x94);  // PSG tone 0 attenuation 4, through either port
   EXPECT_EQ(PsgChip(0).registers[1], 4);
@@ -175,29 +202,77 @@ TEST_F(SmsMemoryMapTest, PortsAnswerByTheirLowByte) {
   EXPECT_EQ(sms.video.videoMemory[0x10], 0xAB);
 }
 
-TEST_F(SmsMemoryMapTest, PadOneComesFromTheKeyboard) {
+TEST_F(SmsMemoryMapTest, PadsAndTheResetButtonComeFromTheKeyboard) {
   Load(32 * 1024);
   struct Case {
     std::vector<int> keys;
-    std::uint8_t pad;
+    std::uint8_t dc, dd;
   };
   const Case cases[] = {
-      {{}, 0xFF},
-      {{host::VK_UP}, 0xFE},
-      {{host::VK_DOWN, host::VK_LEFT}, 0xF9},
-      {{host::VK_RIGHT, 'A'}, 0xE7},
-      {{host::VK_NUMPAD0 + 1}, 0xEF},
-      {{'S'}, 0xDF},
-      {{host::VK_F1 + 3}, 0xDF},
+      {{}, 0xFF, 0xFF},
+      {{host::VK_UP}, 0xFE, 0xFF},
+      {{host::VK_DOWN, host::VK_LEFT}, 0xF9, 0xFF},
+      {{host::VK_RIGHT, 'A'}, 0xE7, 0xFF},
+      {{host::VK_NUMPAD0 + 1}, 0xEF, 0xFF},
+      {{'S'}, 0xDF, 0xFF},
+      {{host::VK_F1 + 3}, 0xDF, 0xFF},
+      // Pad 2: up and down in port 0xDC, the rest in 0xDD.
+      {{'T'}, 0xBF, 0xFF},
+      {{'G'}, 0x7F, 0xFF},
+      {{'F', 'J'}, 0xFF, 0xFA},
+      {{'H', 'K'}, 0xFF, 0xF5},
+      {{0x08}, 0xFF, 0xEF},  // Backspace: the reset button
   };
   for (const Case& c : cases) {
     for (int key : c.keys) backend.SetKey(key, true);
-    SmsReadPad();
-    EXPECT_EQ(In(0xDC), c.pad);
-    EXPECT_EQ(In(0xC0), c.pad);
-    EXPECT_EQ(In(0xDD) & 0x3F, 0);  // pad 2 and the reset key are not served
+    SmsReadInput();
+    EXPECT_EQ(In(0xDC), c.dc) << c.keys.size();
+    EXPECT_EQ(In(0xDD), c.dd) << c.keys.size();
     for (int key : c.keys) backend.SetKey(key, false);
   }
+}
+
+TEST_F(SmsMemoryMapTest, RaisingTHLatchesTheHCounter) {
+  Load(32 * 1024);
+  sms.lineCyclesBefore = 100;  // as if the run had started 100 cycles into its line
+  Out(0x3F, 0xF5);             // TH pins from input (high) to output high: no edge
+  EXPECT_EQ(In(0x7F), 0x00);
+  Out(0x3F, 0x55);  // down
+  EXPECT_EQ(In(0x7F), 0x00);
+  Out(0x3F, 0xF5);  // up: latched
+  const std::uint8_t latched = In(0x7F);
+  EXPECT_GE(latched, SmsHCounterAt(100));
+  EXPECT_LE(latched, SmsHCounterAt(130));
+  sms.lineCyclesBefore = 0;
+  EXPECT_EQ(In(0x7F), latched) << "held until the next rise";
+}
+
+TEST_F(SmsMemoryMapTest, GameGearPortsAndItsStartButton) {
+  MasterSystemDriver gameGear(MasterSystemDriver::Console::GameGear);
+  WriteFile("game.gg", Pattern(32 * 1024));
+  ASSERT_TRUE(gameGear.LoadRom("game.gg"));
+  const std::uint8_t defaults[7] = {0xC0, 0x7F, 0xFF, 0x00, 0xFF, 0x00, 0xFF};
+  for (std::uint8_t port = 0; port < 7; ++port) EXPECT_EQ(In(port), defaults[port]) << int{port};
+  Out(0x02, 0x12);
+  Out(0x04, 0x34);  // read only
+  Out(0x00, 0x00);  // read only
+  EXPECT_EQ(In(0x02), 0x12);
+  EXPECT_EQ(In(0x04), 0xFF);
+  EXPECT_EQ(In(0x00), 0xC0);
+  backend.SetKey(host::VK_RETURN, true);
+  backend.SetKey('F', true);  // no pad 2 on this console
+  SmsReadInput();
+  EXPECT_EQ(In(0x00), 0x40);
+  EXPECT_EQ(In(0xDC), 0xFF);
+  EXPECT_EQ(In(0xDD), 0xFF);
+  EXPECT_FALSE(sms.input.pause);
+  backend.SetKey(host::VK_RETURN, false);
+  backend.SetKey('F', false);
+  Out(0xBF, 0x10);  // the ports the consoles share still answer
+  Out(0xBF, 0x40);
+  Out(0xBE, 0xAB);
+  EXPECT_EQ(sms.video.videoMemory[0x10], 0xAB);
+  EXPECT_EQ(In(0x3F), 0xFF);
 }
 
 TEST_F(SmsMemoryMapTest, AFailedLoadTakesTheImageOutOfTheMap) {

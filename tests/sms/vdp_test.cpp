@@ -1,5 +1,6 @@
 // The Master System video chip: the port protocol, registers, colour memory
-// into the shared palette, the tile cache and the lines it draws.
+// into the shared palette (also the Game Gear's), the status and counters,
+// the line and frame interrupts, the tile cache and the lines it draws.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -35,8 +36,13 @@ TEST_F(SmsVdpTest, CreationStartsAFreshChip) {
   HostPalette[31] = {8, 8, 8, 0};
   SetRegister(2, 0xFF);
   SmsVdpWrite(kSmsVdpControlPort, 0x12);  // half a command left behind
+  sms.video.status = 0xE0;
   SmsVdpCreate();
-  for (int r = 0; r < 16; ++r) EXPECT_EQ(Register(r), r == 1 ? 0x40 : 0) << r;
+  // What the console's start-up firmware leaves behind.
+  for (int r = 0; r < 16; ++r) EXPECT_EQ(Register(r), r < 11 ? kSmsStartRegisters[r] : 0) << r;
+  EXPECT_EQ(Register(0), 0x36);
+  EXPECT_EQ(Register(10), 0xFF);
+  EXPECT_EQ(SmsVdpRead(kSmsVdpControlPort), 0);
   EXPECT_EQ(Vram()[100], 0);
   EXPECT_EQ(sms.video.colourMemory[3], 0);
   for (int i = 0; i < 32; ++i) {
@@ -83,18 +89,21 @@ TEST_F(SmsVdpTest, RegistersAndCommandsThatLookLikeThem) {
   EXPECT_EQ(Register(15), 0x12);
   // 0x9xxx-0xBxxx are video memory addresses, not register writes.
   Control(0x34, 0x92);
-  EXPECT_EQ(Register(2), 0);
+  EXPECT_EQ(Register(2), 0xFF);
   Data({0x77});
   EXPECT_EQ(Vram()[0x1234], 0x77);
   Control(0x00, 0xB0);
   Data({0x78});
   EXPECT_EQ(Vram()[0x3000], 0x78);
-  // Reads touch neither the latch nor a pending first byte.
+  // A data read leaves a pending first byte alone; a status read drops it.
   SmsVdpWrite(kSmsVdpControlPort, 0x05);
-  EXPECT_EQ(SmsVdpRead(kSmsVdpControlPort), 0);
   ReadData();
   SmsVdpWrite(kSmsVdpControlPort, 0x87);
   EXPECT_EQ(Register(7), 0x05);
+  SmsVdpWrite(kSmsVdpControlPort, 0x06);
+  EXPECT_EQ(SmsVdpRead(kSmsVdpControlPort), 0);
+  Control(0x09, 0x87);
+  EXPECT_EQ(Register(7), 0x09);
 }
 
 TEST_F(SmsVdpTest, ColourMemoryWritesGoToThePalette) {
@@ -122,6 +131,142 @@ TEST_F(SmsVdpTest, ColourMemoryWritesGoToThePalette) {
   Data({0x30});
   EXPECT_EQ(HostPalette[1].blue, 248);
   EXPECT_EQ(HostPalette[32].mark, 0);
+}
+
+TEST_F(SmsVdpTest, GameGearColoursAreTwelveBitWordsWrittenByTheirOddByte) {
+  SmsVdpCreate(true);
+  HostPalette[3].mark = 0;
+  Control(0x06, 0xC0);  // colour 3 is bytes 6 and 7
+  Data({0x5F});         // green 5, red 15: waits for its odd byte
+  EXPECT_EQ(HostPalette[3].mark, 0);
+  EXPECT_EQ(HostPalette[3].red, 0);
+  Data({0x0A});  // blue 10
+  EXPECT_EQ(sms.video.colourMemory[6], 0x5F);
+  EXPECT_EQ(sms.video.colourMemory[7], 0x0A);
+  EXPECT_EQ(HostPalette[3].red, 248);
+  EXPECT_EQ(HostPalette[3].green, 80);
+  EXPECT_EQ(HostPalette[3].blue, 168);
+  EXPECT_EQ(HostPalette[3].mark, 1);
+  // Pure blue and pure red, the colours a Master System reading would swap for black and yellow.
+  Control(0x3C, 0xC0);  // colour 30, then on past the end of the 64 bytes to colour 0
+  Data({0x00, 0x0F, 0x0F, 0x00, 0xF0, 0x00});
+  EXPECT_EQ((std::array<int, 3>{HostPalette[30].red, HostPalette[30].green, HostPalette[30].blue}),
+            (std::array<int, 3>{0, 0, 248}));
+  EXPECT_EQ((std::array<int, 3>{HostPalette[31].red, HostPalette[31].green, HostPalette[31].blue}),
+            (std::array<int, 3>{248, 0, 0}));
+  EXPECT_EQ(HostPalette[0].green, 248);
+  EXPECT_EQ(HostPalette[0].red, 0);
+}
+
+// Runs lines first..last (inclusive) of the beam; returns the lines after
+// which the interrupt output was up.
+std::vector<int> RunLines(int first, int last) {
+  std::vector<int> up;
+  for (int line = first; line <= last; ++line) {
+    if (SmsVdpStartLine(line)) up.push_back(line);
+  }
+  return up;
+}
+
+TEST_F(SmsVdpTest, CountersFollowTheBeam) {
+  struct Case {
+    int line;
+    std::uint8_t v;
+  };
+  const Case cases[] = {{0, 0x00}, {191, 0xBF}, {192, 0xC0}, {218, 0xDA}, {219, 0xD5}, {240, 0xEA}, {261, 0xFF}};
+  for (const Case& c : cases) {
+    SmsVdpStartLine(c.line);
+    EXPECT_EQ(SmsVdpVCounter(), c.v) << c.line;
+    EXPECT_EQ(SmsVCounterOfLine(c.line), c.v) << c.line;
+  }
+  // The H counter counts pixel pairs: 0x00 at the first picture pixel
+  // (after the blank part that begins a line), up to 0x93, then on from 0xE9.
+  EXPECT_EQ(SmsHCounterAt(kSmsBlankCycles), 0x00);
+  EXPECT_EQ(SmsHCounterAt(kSmsBlankCycles + 100), 0x4B);
+  EXPECT_EQ(SmsHCounterAt(227), 0x7F);  // the last picture pixels
+  EXPECT_EQ(SmsHCounterAt(0), 0x80);    // the line begins in the border after them
+  EXPECT_EQ(SmsHCounterAt(26), 0x93);
+  EXPECT_EQ(SmsHCounterAt(27), 0xE9);
+  EXPECT_EQ(SmsHCounterAt(kSmsBlankCycles - 1), 0xFF);
+  EXPECT_EQ(SmsHCounterAt(500), 0x7F);
+}
+
+TEST_F(SmsVdpTest, FrameInterruptIsHeldUntilTheStatusIsRead) {
+  SetRegister(1, 0x60);  // display on, frame interrupt enabled
+  EXPECT_EQ(RunLines(0, 192), std::vector<int>{});
+  EXPECT_EQ(RunLines(193, 195), (std::vector<int>{193, 194, 195}));  // line 0xC1 raised it
+  EXPECT_TRUE(SmsVdpIrqPending());
+  SetRegister(1, 0x40);  // the enable bit gates the flag at once
+  EXPECT_FALSE(SmsVdpIrqPending());
+  SetRegister(1, 0x60);
+  EXPECT_TRUE(SmsVdpIrqPending());
+  SmsVdpWrite(kSmsVdpControlPort, 0x12);  // half a command
+  EXPECT_EQ(SmsVdpRead(kSmsVdpControlPort), kSmsStatusFrame);
+  EXPECT_FALSE(SmsVdpIrqPending());
+  EXPECT_EQ(SmsVdpRead(kSmsVdpControlPort), 0);
+  Control(0x0C, 0x87);  // the read dropped the half command
+  EXPECT_EQ(Register(7), 0x0C);
+  // With the enable bit clear the flag is still set and read.
+  SetRegister(1, 0x40);
+  RunLines(193, 193);
+  EXPECT_FALSE(SmsVdpIrqPending());
+  EXPECT_EQ(SmsVdpRead(kSmsVdpControlPort), kSmsStatusFrame);
+}
+
+TEST_F(SmsVdpTest, LineInterruptCountsDownRegisterTen) {
+  // The counter runs out at the end of a line; the interrupt is up as the
+  // next line begins (and the V counter shows that line).
+  struct Case {
+    std::uint8_t r10;
+    std::vector<int> lines;  // lines whose start raises the line interrupt (status read there)
+  };
+  const Case cases[] = {
+      {0, {}},  // after every line 0-192: checked by count below
+      {63, {64, 128, 192}},
+      {95, {96, 192}},
+      {191, {192}},
+      {192, {193}},  // the line after the picture still counts
+      {193, {}},
+      {0xFF, {}},
+  };
+  for (const Case& c : cases) {
+    SmsVdpCreate();
+    SetRegister(0, 0x16);  // line interrupt enabled
+    SetRegister(1, 0x40);  // frame interrupt not
+    SetRegister(10, c.r10);
+    RunLines(193, 261);  // blanking lines load the counter
+    std::vector<int> raised;
+    for (int line = 0; line < 262; ++line) {
+      if (SmsVdpStartLine(line)) {
+        raised.push_back(line);
+        SmsVdpRead(kSmsVdpControlPort);  // acknowledged
+      }
+    }
+    if (c.r10 == 0) {
+      EXPECT_EQ(raised.size(), 193u);
+      EXPECT_EQ(raised.front(), 1);
+      EXPECT_EQ(raised.back(), 193);
+    } else {
+      EXPECT_EQ(raised, c.lines) << int{c.r10};
+    }
+  }
+  // Held while not acknowledged, and gated by register 0 bit 4.
+  SmsVdpCreate();
+  SetRegister(0, 0x06);
+  SetRegister(10, 2);
+  RunLines(193, 261);
+  SmsVdpRead(kSmsVdpControlPort);  // the frame flag of line 193 out of the way
+  EXPECT_EQ(RunLines(0, 3), std::vector<int>{});
+  SetRegister(0, 0x16);
+  EXPECT_TRUE(SmsVdpIrqPending());  // pending since line 2 ended
+  EXPECT_EQ(SmsVdpRead(kSmsVdpControlPort), 0);  // the line flag is not a status bit
+  EXPECT_FALSE(SmsVdpIrqPending());
+  // A new value of register 10 is taken at the next reload: the end of line
+  // 5 (2, 1, 0, out), then after every line.
+  SetRegister(10, 0);
+  EXPECT_EQ(RunLines(4, 6), std::vector<int>{6});
+  SmsVdpRead(kSmsVdpControlPort);
+  EXPECT_EQ(RunLines(7, 7), std::vector<int>{7});
 }
 
 // Rows of a tile as bit planes: four bytes per row.
@@ -170,6 +315,8 @@ class SmsRenderTest : public SmsVdpTest {
  protected:
   void SetUp() override {
     SmsVdpTest::SetUp();
+    SetRegister(0, 0x00);  // no left column blank, no scroll locks
+    SetRegister(1, 0x40);  // display on, 8 x 8 sprites
     SetRegister(2, 0xFF);
     SetRegister(5, 0xFF);
     Vram()[0x3F00] = 0xD0;
@@ -186,7 +333,8 @@ class SmsRenderTest : public SmsVdpTest {
     Vram()[0x3F81 + 2 * i] = static_cast<std::uint8_t>(pattern);
   }
   std::vector<int> Line(int y) {
-    SmsVdpDecodeTiles();
+    SmsVdpStartLine(0);   // a new frame takes register 9
+    SmsVdpDecodeTiles();  // video memory was written directly
     std::uint8_t line[256];
     std::memset(line, 0xEE, sizeof line);
     SmsVdpRenderLine(y, line);
@@ -237,6 +385,16 @@ TEST_F(SmsRenderTest, ScrollingTurnsTheLineAndPicksTheRow) {
   SetRegister(9, 220);  // wraps at 224 rows: line 20 shows v = 16
   EXPECT_EQ(Line(20)[8], 3);
   EXPECT_EQ(Line(20)[248], 19);
+
+  // A new value waits for the next frame.
+  SmsVdpStartLine(0);
+  SetRegister(9, 10);
+  std::uint8_t pixels[256];
+  SmsVdpRenderLine(14, pixels);
+  EXPECT_EQ(pixels[0], 0);  // still 220: v = 234 mod 224 = 10, row 1
+  SmsVdpStartLine(0);
+  SmsVdpRenderLine(14, pixels);
+  EXPECT_EQ(pixels[0], 19);  // v = 24: row 3
 }
 
 TEST_F(SmsRenderTest, SpritesAreDrawnOverTheBackground) {
@@ -248,14 +406,14 @@ TEST_F(SmsRenderTest, SpritesAreDrawnOverTheBackground) {
   for (int c = 0; c < 32; ++c) Name(c, 1, 0x0001);
   Sprite(0, 9, 20, 4);   // lines 10-17
   Sprite(1, 9, 16, 5);   // under sprite 0
-  Sprite(2, 9, 250, 5);  // wraps to columns 0-1
+  Sprite(2, 9, 250, 5);  // cut at the right edge
   Sprite(3, 0xD0, 0, 5);
   Sprite(4, 9, 100, 5);  // after the end mark
   std::vector<int> line = Line(10);
   EXPECT_EQ(Span(line, 16, 4), std::vector<int>(4, 25));
   EXPECT_EQ(Span(line, 20, 8), (std::vector<int>{23, 23, 23, 23, 23, 23, 23, 3}));
   EXPECT_EQ(Span(line, 28, 4), std::vector<int>(4, 3));
-  EXPECT_EQ(Span(line, 0, 2), std::vector<int>(2, 25));
+  EXPECT_EQ(Span(line, 0, 2), std::vector<int>(2, 3));  // sprites do not wrap around
   EXPECT_EQ(Span(line, 250, 6), std::vector<int>(6, 25));
   EXPECT_EQ(line[100], 3);
   EXPECT_EQ(Line(17)[20], 23);
@@ -305,23 +463,81 @@ TEST_F(SmsRenderTest, DisplayOffFillsTheLineWithTheBackdrop) {
   SetRegister(1, 0x00);
   SetRegister(7, 3);
   EXPECT_EQ(Line(10), std::vector<int>(256, 19));
-  SetRegister(7, 0xF5);  // the register's whole value counts
-  EXPECT_EQ(Line(10), std::vector<int>(256, 5));
+  SetRegister(7, 0xF5);  // only the low four bits count
+  EXPECT_EQ(Line(10), std::vector<int>(256, 21));
 }
 
-TEST_F(SmsRenderTest, FrameFillsOnlyTheTopLeftOfTheBuffer) {
-  for (int c = 0; c < 32; ++c) Name(c, 27, 0x0801);
-  SetRegister(9, 24);  // line 191 shows row 26 (v = 215), line 200 would show row 27
-  std::memset(FrameBuffer, 0xEE, sizeof FrameBuffer);
-  SmsVdpRenderFrame(FrameBuffer);
-  EXPECT_EQ(FrameBuffer[0], 0);
-  EXPECT_EQ(FrameBuffer[191 * kFrameWidth + 255], 0);
-  EXPECT_EQ(FrameBuffer[191 * kFrameWidth + 256], 0xEE);
-  EXPECT_EQ(FrameBuffer[192 * kFrameWidth], 0xEE);
-  EXPECT_EQ(FrameBuffer[239 * kFrameWidth + 319], 0xEE);
-  SolidTile(0, 2);  // tiles are decoded again for each frame
-  SmsVdpRenderFrame(FrameBuffer);
-  EXPECT_EQ(FrameBuffer[100 * kFrameWidth + 7], 2);
+TEST_F(SmsRenderTest, EightSpritesALineSetOverflowAndOverlapsSetCollision) {
+  SolidTile(5, 9);
+  for (int i = 0; i < 9; ++i) Sprite(i, 49, 10 + 20 * i, 5);  // nine apart on lines 50-57
+  Sprite(9, 0xD0, 0, 0);
+  std::vector<int> line = Line(50);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(line[static_cast<std::size_t>(10 + 20 * i)], 25) << i;
+  EXPECT_EQ(line[170], 0) << "the ninth sprite is not drawn";
+  EXPECT_EQ(sms.video.status, kSmsStatusOverflow);
+  EXPECT_EQ(SmsVdpRead(kSmsVdpControlPort), kSmsStatusOverflow);
+
+  Sprite(1, 49, 14, 5);  // overlaps sprite 0 by four columns; eight on the line now
+  Sprite(8, 0xD0, 0, 0);
+  line = Line(50);
+  EXPECT_EQ(sms.video.status, kSmsStatusCollision);
+  Line(58);  // flags stay until read
+  EXPECT_EQ(SmsVdpRead(kSmsVdpControlPort), kSmsStatusCollision);
+  Sprite(1, 49, 18, 5);  // side by side: no common pixel
+  Line(50);
+  EXPECT_EQ(sms.video.status, 0);
+  // Transparent pixels never collide: tile 4 is empty.
+  Sprite(1, 49, 14, 4);
+  Line(50);
+  EXPECT_EQ(sms.video.status, 0);
+}
+
+TEST_F(SmsRenderTest, ZoomedSpritesAndTilePriority) {
+  SolidTile(5, 9);
+  Sprite(0, 49, 100, 5);
+  Sprite(1, 0xD0, 0, 0);
+  SetRegister(1, 0x41);  // zoom: every pixel twice as wide and high
+  EXPECT_EQ(Span(Line(50), 100, 16), std::vector<int>(16, 25));
+  EXPECT_EQ(Line(50)[116], 0);
+  EXPECT_EQ(Line(65)[100], 25);
+  EXPECT_EQ(Line(66)[100], 0);
+
+  SetRegister(1, 0x40);
+  // Tile 6: colour 0 in its left half, 2 in its right half, with priority.
+  PutTile(6, {{{0x00, 0x0F, 0, 0}, {0x00, 0x0F, 0, 0}, {0x00, 0x0F, 0, 0}, {0x00, 0x0F, 0, 0},
+               {0x00, 0x0F, 0, 0}, {0x00, 0x0F, 0, 0}, {0x00, 0x0F, 0, 0}, {0x00, 0x0F, 0, 0}}});
+  Name(12, 6, 0x1006);
+  Name(13, 6, 0x1801);  // priority, second palette: still in front
+  const std::vector<int> line = Line(50);
+  EXPECT_EQ(Span(line, 96, 4), std::vector<int>(4, 0));   // colour 0 lets the sprite show
+  EXPECT_EQ(Span(line, 100, 4), std::vector<int>(4, 2));  // the tile's colours are in front
+  EXPECT_EQ(Span(line, 104, 4), std::vector<int>(4, 19));
+  Name(13, 6, 0x0801);
+  EXPECT_EQ(Span(Line(50), 104, 4), std::vector<int>(4, 25));
+}
+
+TEST_F(SmsRenderTest, ScrollLocksAndTheLeftColumn) {
+  for (int c = 0; c < 32; ++c) {
+    Name(c, 0, 0x0001);
+    Name(c, 2, 0x0801);
+  }
+  SetRegister(9, 16);  // line 0 shows row 2
+  SetRegister(8, 4);
+  std::vector<int> line = Line(0);
+  EXPECT_EQ(line[200], 19);
+  SetRegister(0, 0x80);  // columns 24-31 keep still vertically: row 0 there
+  line = Line(0);
+  EXPECT_EQ(line[195], 19);  // slot 23 ends at column 4 + 191
+  EXPECT_EQ(line[196], 3);   // slot 24 starts at 4 + 192
+  EXPECT_EQ(line[200], 3);
+  EXPECT_EQ(line[255], 3);
+  EXPECT_EQ(line[0], 3);     // slot 31 runs on into columns 0-3
+  EXPECT_EQ(line[4], 19);
+  SetRegister(0, 0xA0);  // and the left column takes the backdrop
+  SetRegister(7, 0x03);
+  line = Line(0);
+  EXPECT_EQ(Span(line, 0, 8), std::vector<int>(8, 19));
+  EXPECT_EQ(line[8], 19);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The YM2612 as the sound CPU sees it: the bank's life, the register map,
 // key on/off and the envelope, pitch, pan, the DAC, the timers and CSM.
+#include <algorithm>
+#include <cstdlib>
 #include <random>
 
 #include "fm_test_support.h"
@@ -417,8 +419,9 @@ TEST_F(FmTest, AnyWriteIsAccepted) {
     }
     const int length = static_cast<int>(random() % 700);
     const Stereo out = Render(length);
+    std::fill(psg.begin(), psg.end(), 0);
     PsgUpdate(0, psg.data(), length);
-    for (std::int16_t s : psg) ASSERT_GE(s, 0) << "the PSG never adds a negative value";
+    for (std::int16_t s : psg) ASSERT_LE(std::abs(s), 4 * kPsgFullVolume) << "the PSG stays within its four channels' swing";
   }
 }
 

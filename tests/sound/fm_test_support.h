@@ -21,11 +21,15 @@ struct Stereo {
   }
 };
 
+// The numbers these tests expect are worked out for a chip clocked at
+// 7.52 MHz (rate factor 2.368355 at 22050 Hz).
+constexpr int kFmTestClock = 7520000;
+
 class FmTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SoundResetState();
-    ASSERT_EQ(Ym2612Init(1, kFmClockGenesis, 22050), 0);
+    ASSERT_EQ(Ym2612Init(1, kFmTestClock, 22050), 0);
   }
   void TearDown() override { SoundResetState(); }
 

@@ -30,13 +30,13 @@ class PsgTest : public ::testing::Test {
 };
 
 TEST_F(PsgTest, VolumeTableFallsInTwoDecibelSteps) {
-  const int expected[16] = {10922, 8675, 6891, 5473, 4348, 3453, 2743, 2179,
-                            1731,  1374, 1092, 867,  689,  547,  434,  0};
+  const int expected[16] = {8191, 6506, 5168, 4105, 3260, 2590, 2057, 1634,
+                            1298, 1031, 819,  650,  516,  410,  326,  0};
   for (int i = 0; i < 16; ++i) EXPECT_EQ(chip().volumeTable[i], expected[i]) << "attenuation " << i;
-  // Gain only ever raises the quiet end; the loudest entry stays a third of full scale.
+  // Gain only ever raises the quiet end; the loudest entry stays a quarter of full scale.
   PsgBuildVolumeTable(0, 10);
-  EXPECT_EQ(chip().volumeTable[0], 10922);
-  EXPECT_GT(chip().volumeTable[14], 434);
+  EXPECT_EQ(chip().volumeTable[0], 8191);
+  EXPECT_GT(chip().volumeTable[14], 326);
   EXPECT_EQ(chip().volumeTable[15], 0);
 }
 
@@ -45,7 +45,7 @@ TEST(PsgSetUp, UpdateStepForEachConsoleClock) {
     int rate, clock;
     std::uint32_t step;
   };
-  for (const Case& c : {Case{22050, kPsgClockMasterSystem, 6459}, Case{22050, kPsgClockGenesis, 6559}}) {
+  for (const Case& c : {Case{22050, kPsgClockMasterSystem, 6459}, Case{22050, 3525000, 6559}, Case{22050, kPsgClockGenesis, 6459}}) {
     SoundResetState();
     SoundSetRate(c.rate);
     PsgInit(0, c.clock);
@@ -124,26 +124,46 @@ TEST_F(PsgTest, NoiseFollowsToneTwoAtRateThree) {
   EXPECT_EQ(chip().period[3], noise);
 }
 
-TEST_F(PsgTest, ToneIsASquareWaveOfTheProgrammedPeriod) {
+TEST_F(PsgTest, ToneIsASquareWaveCentredOnZero) {
   // Period 200 at 3,579,580 Hz: 16 x 200 / 3579580 s per half wave, 19.71
   // samples at 22050 Hz, so a 559 Hz tone with a full wave every 39.42 samples.
   Write({0x88, 0x0C, 0x90});  // tone 0 period 0xC8, attenuation 0
   const auto samples = Render(3942);
   int rises = 0;
   for (std::size_t i = 1; i < samples.size(); ++i) {
-    if (samples[i - 1] < 10922 / 2 && samples[i] >= 10922 / 2) ++rises;
+    if (samples[i - 1] < 0 && samples[i] >= 0) ++rises;
   }
   EXPECT_NEAR(rises, 100, 1);
-  EXPECT_EQ(*std::max_element(samples.begin(), samples.end()), 10922);
-  EXPECT_EQ(*std::min_element(samples.begin(), samples.end()), 0);
+  EXPECT_EQ(*std::max_element(samples.begin(), samples.end()), kPsgFullVolume);
+  EXPECT_EQ(*std::min_element(samples.begin(), samples.end()), -kPsgFullVolume);
+  long long sum = 0;
+  for (auto v : samples) sum += v;
+  EXPECT_NEAR(static_cast<double>(sum) / static_cast<double>(samples.size()), 0.0, 100.0) << "no offset";
   // The integration gives in-between values where the edge falls inside a sample.
-  EXPECT_TRUE(std::any_of(samples.begin(), samples.end(), [](int s) { return s > 0 && s < 10922; }));
+  EXPECT_TRUE(std::any_of(samples.begin(), samples.end(),
+                          [](int v) { return v > -kPsgFullVolume && v < kPsgFullVolume; }));
 }
 
-TEST_F(PsgTest, FastToneAveragesToHalfItsAmplitude) {
-  Write({0x81, 0x00, 0x90});  // period 1: far above the output rate
-  const auto samples = Render(100);
-  for (std::size_t i = 10; i < samples.size(); ++i) EXPECT_NEAR(samples[i], 10922 / 2, 600) << "sample " << i;
+TEST_F(PsgTest, FastToneAveragesToZeroAndPeriodsZeroAndOneHoldTheOutputHigh) {
+  struct Case {
+    int low, high;  // period bytes
+    int level, tolerance;
+  };
+  // Period 2 changes five times a sample: what is left is the integration's ripple.
+  const Case cases[] = {{0x82, 0x00, 0, 1600}, {0x81, 0x00, kPsgFullVolume, 0}, {0x80, 0x00, kPsgFullVolume, 0}};
+  for (const Case& c : cases) {
+    Write({c.low, c.high, 0x90});
+    const auto samples = Render(100);
+    long long sum = 0;
+    for (std::size_t i = 10; i < samples.size(); ++i) {
+      EXPECT_NEAR(samples[i], c.level, c.tolerance) << c.low << " sample " << i;
+      sum += samples[i];
+    }
+    EXPECT_NEAR(static_cast<double>(sum) / 90.0, c.level, 150.0) << c.low;
+  }
+  // Sample playback: the volume alone moves the held output.
+  Write({0x80, 0x00, 0x96});
+  EXPECT_EQ(Render(3)[2], chip().volumeTable[6]);
 }
 
 TEST_F(PsgTest, NoiseWithoutFeedbackShiftsOutItsPresetAndFallsSilent) {
@@ -153,7 +173,8 @@ TEST_F(PsgTest, NoiseWithoutFeedbackShiftsOutItsPresetAndFallsSilent) {
   EXPECT_EQ(chip().noiseShiftRegister, 0u);
   EXPECT_EQ(chip().output[3], 0);
   EXPECT_TRUE(std::any_of(samples.begin(), samples.begin() + 50, [](int s) { return s > 0; }));
-  for (std::size_t i = 300; i < samples.size(); ++i) EXPECT_EQ(samples[i], 0);
+  // Output 0 for good: the low level, unchanging.
+  for (std::size_t i = 300; i < samples.size(); ++i) EXPECT_EQ(samples[i], -kPsgFullVolume);
 }
 
 TEST_F(PsgTest, WhiteNoiseKeepsChanging) {
@@ -182,26 +203,29 @@ TEST_F(PsgTest, RenderOfLengthZeroDoesNothing) {
   EXPECT_EQ(chip().noiseShiftRegister, before.noiseShiftRegister);
 }
 
-// Each channel's output held at 1 for whole samples, at full volume.
-TEST_F(PsgTest, MixSaturates) {
+// Each channel's output held at 1 (or 0) for whole samples, at full volume.
+TEST_F(PsgTest, FourChannelsAtFullVolumeFitAndTheMixSaturates) {
   struct Case {
     int channelsOn;
+    int output;
     std::int16_t start;
     std::int16_t expected;
   };
   const Case cases[] = {
-      {1, 0, 10922},
-      {3, 0, 32766},       // three tones at full volume just fit
-      {3, 30000, 32767},   // adds at most 2767 more
-      {4, 0, 32767},       // the chip's own sum is limited below 0x7FFF.0000
-      {4, -32768, -1},
-      {0, -32768, -32768},
+      {1, 1, 0, 8191},
+      {4, 1, 0, 32764},        // all four at full volume fit without clipping
+      {4, 0, 0, -32764},       // and so do all four low
+      {3, 1, 30000, 32767},    // added into a full buffer it saturates
+      {4, 0, -32768, -32768},
+      {4, 1, -32768, -4},
+      {0, 1, -32768, -32768},  // muted channels add nothing
   };
   for (const Case& c : cases) {
     PsgInit(0, kPsgClockMasterSystem);
+    Write({0x8F, 0x3F, 0xAF, 0x3F, 0xCF, 0x3F});  // long periods: no edge in the render
     for (int i = 0; i < 4; ++i) {
-      chip().volume[i] = i < c.channelsOn ? 10922 : 0;
-      chip().output[i] = 1;
+      chip().volume[i] = i < c.channelsOn ? kPsgFullVolume : 0;
+      chip().output[i] = c.output;
       chip().count[i] = chip().period[i] = 1000 * kStep;
     }
     const auto samples = Render(3, c.start);

@@ -223,7 +223,7 @@ TEST_F(SoundStreamTest, RecreatedStreamKeepsItsPlaceWithinTheNewBuffer) {
 TEST_F(SoundStreamTest, GenesisFrameMixesFmAndPsgOnBothSides) {
   SoundCreate(window);
   ASSERT_EQ(GenesisSoundInit(), 0);
-  EXPECT_EQ(PsgChip(0).updateStep, 6559u);
+  EXPECT_EQ(PsgChip(0).updateStep, 6459u) << "the PSG runs at the console's 3.58 MHz";
   EXPECT_EQ(Ym2612Read(0, 0), 0);
   // The DAC held at 0x80 + 78, which comes out as 78 x 64 = 4992, and the
   // PSG's tone 0 held high at full volume.
@@ -259,6 +259,66 @@ TEST_F(SoundStreamTest, GenesisFrameMixesFmAndPsgOnBothSides) {
   EXPECT_EQ(GenesisSoundRight()[10], 32767);
   GenesisSoundShutdown();
   EXPECT_FALSE(Ym2612Exists(0));
+}
+
+// What is written to the chips during a frame is heard from its moment on:
+// the frame is rendered up to each write.
+TEST_F(SoundStreamTest, GenesisWritesTakeEffectAtTheirMomentInTheFrame) {
+  ASSERT_EQ(GenesisSoundInit(), 0);
+  Ym2612Write(0, 0, 0x2B);
+  Ym2612Write(0, 1, 0x80);
+  Ym2612Write(0, 0, 0x2A);
+  Ym2612Write(0, 1, 0x80 + 10);
+  GenesisSoundCatchUp(1, 4);  // a quarter of the frame: samples 0-90
+  Ym2612Write(0, 1, 0x80 + 20);
+  GenesisSoundCatchUp(1, 8);  // earlier than what is rendered: nothing happens
+  GenesisSoundCatchUp(3, 4);  // up to sample 275
+  Ym2612Write(0, 1, 0x80 + 30);
+  GenesisSoundRender();
+  const std::int16_t* l = GenesisSoundLeft();
+  EXPECT_EQ(l[0], 10 * 64);
+  EXPECT_EQ(l[90], 10 * 64);
+  EXPECT_EQ(l[91], 20 * 64);
+  EXPECT_EQ(l[274], 20 * 64);
+  EXPECT_EQ(l[275], 30 * 64);
+  EXPECT_EQ(l[366], 30 * 64);
+  // The next frame starts at its first sample, with the chips as they stand.
+  GenesisSoundCatchUp(1, 2);
+  Ym2612Write(0, 1, 0x80 + 40);
+  GenesisSoundRender();
+  EXPECT_EQ(l[182], 30 * 64);
+  EXPECT_EQ(l[183], 40 * 64);
+}
+
+// Written through the glue with their moments, DAC samples (queued for
+// their sample) and other registers (rendered up to) keep their order.
+TEST_F(SoundStreamTest, GenesisFmWritesAtTheirMoments) {
+  ASSERT_EQ(GenesisSoundInit(), 0);
+  GenesisSoundFmWrite(0, 4, 0, 0x2B);
+  GenesisSoundFmWrite(0, 4, 1, 0x80);  // DAC on
+  GenesisSoundFmWrite(0, 4, 0, 0x2A);
+  GenesisSoundFmWrite(0, 4, 1, 0x80 + 10);
+  GenesisSoundFmWrite(1, 4, 1, 0x80 + 20);  // sample 91
+  GenesisSoundFmWrite(2, 4, 2, 0xB6);       // sample 183: channel 6 (the DAC) to the left only
+  GenesisSoundFmWrite(2, 4, 3, 0x80);
+  GenesisSoundFmWrite(3, 4, 1, 0x80 + 30);  // sample 275
+  GenesisSoundRender();
+  const std::int16_t* l = GenesisSoundLeft();
+  const std::int16_t* r = GenesisSoundRight();
+  struct Expect {
+    int sample, left, right;
+  };
+  for (const Expect& e : {Expect{0, 640, 640}, Expect{90, 640, 640}, Expect{91, 1280, 1280}, Expect{182, 1280, 1280},
+                          Expect{183, 1280, 0}, Expect{274, 1280, 0}, Expect{275, 1920, 0}, Expect{366, 1920, 0}}) {
+    EXPECT_EQ(l[e.sample], e.left) << e.sample;
+    EXPECT_EQ(r[e.sample], e.right) << e.sample;
+  }
+  // A sample written once the whole frame is rendered starts the next one.
+  GenesisSoundCatchUp(4, 4);
+  GenesisSoundFmWrite(4, 4, 1, 0x80 + 40);
+  GenesisSoundRender();
+  GenesisSoundRender();
+  EXPECT_EQ(l[0], 2560);
 }
 
 TEST_F(SoundStreamTest, GenesisFrameLengthFollowsTheRate) {

@@ -34,6 +34,8 @@ class HeadlessTest : public ::testing::Test {
     genesis.skipCountdown = 0;
     genesis.saveAtFrame = -1;
     genesis.loadStateFirst = false;
+    genesis.sixButtonPads = false;
+    genesis.regionOverride = -1;
   }
 
   void TearDown() override {

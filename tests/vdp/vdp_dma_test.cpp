@@ -3,7 +3,14 @@
 
 namespace {
 
-using Dma = VdpTest;
+// DMA runs only while register 1 allows it.
+class Dma : public VdpTest {
+ protected:
+  void SetUp() override {
+    VdpTest::SetUp();
+    Reg(1, 0x14);
+  }
+};
 
 // Source registers for a 68000 address, length registers for a word count.
 void SetDma(std::uint32_t source, std::uint32_t length, std::uint32_t kindBits) {
@@ -60,39 +67,56 @@ TEST_F(Dma, LengthZeroMovesNothing) {
 
   SetDma(0, 0, 0x80);
   Command(0x4000, 0x0080);
-  VdpWriteWord(0xC00000, 0x7777);  // consumed by the empty fill
-  EXPECT_EQ(VramWordAt(0), 0);
+  VdpWriteWord(0xC00000, 0x7777);  // stored as ever, then nothing is filled
+  EXPECT_EQ(VramWordAt(0), 0x7777);
+  EXPECT_EQ(VramWordAt(2), 0);
+  EXPECT_EQ(vdp.state.address, 2u);
   EXPECT_EQ(vdp.state.dmaMode, 0u);
 }
 
+TEST_F(Dma, WithoutTheEnableBitACommandIsOnlyACommand) {
+  Reg(1, 0x04);
+  Reg(15, 2);
+  SetDma(0xFF0000, 4, 0x00);
+  Command(0x4000, 0x0080);
+  EXPECT_TRUE(busReads.empty());
+  EXPECT_EQ(vdp.state.code, 1u);
+  VdpWriteWord(0xC00000, 0x4321);
+  EXPECT_EQ(VramWordAt(0), 0x4321);
+}
+
 TEST_F(Dma, FillWaitsForTheNextDataWrite) {
+  // The data write is stored; then, from the next address on, each step
+  // writes the data's high byte to the 68000 byte at address XOR 1, so with
+  // an increment of 2 every word gets it in its low half.
   Reg(15, 2);
   SetDma(0, 16, 0x80);
   Command(0x4000 | 0x1000, 0x0080);
   EXPECT_EQ(vdp.state.dmaMode, 2u);
-  for (std::uint32_t a = 0x1000; a < 0x1022; a += 2) EXPECT_EQ(VramWordAt(a), 0) << a;
+  for (std::uint32_t a = 0x1000; a < 0x1024; a += 2) EXPECT_EQ(VramWordAt(a), 0) << a;
   // Other commands and reads in between leave the fill waiting.
   Command(0x0000, 0x0000);
   VdpReadWord(0xC00004);
   VramWriteAt(0x1000);
   VdpWriteWord(0xC00000, 0xF00D);
-  for (std::uint32_t a = 0x1000; a < 0x1020; a += 2) EXPECT_EQ(VramWordAt(a), 0xF00D) << a;
-  EXPECT_EQ(VramWordAt(0x1020), 0);
-  EXPECT_EQ(vdp.state.address, 0x1020u);
+  EXPECT_EQ(VramWordAt(0x1000), 0xF00D);
+  for (std::uint32_t a = 0x1002; a <= 0x1020; a += 2) EXPECT_EQ(VramWordAt(a), 0x00F0) << a;
+  EXPECT_EQ(VramWordAt(0x1022), 0);
+  EXPECT_EQ(vdp.state.address, 0x1022u);
   EXPECT_EQ(vdp.state.dmaMode, 0u);
   VdpWriteWord(0xC00000, 0x1234);
-  EXPECT_EQ(VramWordAt(0x1020), 0x1234);
+  EXPECT_EQ(VramWordAt(0x1022), 0x1234);
 }
 
-TEST_F(Dma, ByteFillUsesTheByteStoreAndWraps) {
+TEST_F(Dma, FillByIncrementOneWrapsAndCramFillsWords) {
   Reg(15, 1);
   SetDma(0, 3, 0x80);
   Command(0x7FFE, 0x0083);  // VRAM 0xFFFE
-  VdpWriteByte(0xC00001, 0x5A);
-  EXPECT_EQ(VramByte(0xFFFE), 0x5A);
-  EXPECT_EQ(VramByte(0xFFFF), 0x5A);
+  VdpWriteByte(0xC00001, 0x5A);  // the word 0x5A5A
+  EXPECT_EQ(VramWordAt(0xFFFE), 0x5A5A);
   EXPECT_EQ(VramByte(0x0000), 0x5A);
-  EXPECT_EQ(VramByte(0x0001), 0);
+  EXPECT_EQ(VramByte(0x0001), 0x5A);
+  EXPECT_EQ(VramByte(0x0002), 0);
 
   // A CRAM fill stores words through the CRAM wrap.
   Reg(15, 2);
@@ -101,6 +125,8 @@ TEST_F(Dma, ByteFillUsesTheByteStoreAndWraps) {
   VdpWriteWord(0xC00000, 0x0EEE);
   EXPECT_EQ(vdp.cram[63], 0x0EEE);
   EXPECT_EQ(vdp.cram[0], 0x0EEE);
+  EXPECT_EQ(vdp.cram[1], 0x0EEE);
+  EXPECT_EQ(vdp.cram[2], 0);
 }
 
 TEST_F(Dma, CopyMovesVramBytesFromRegisters21And22) {

@@ -13,21 +13,26 @@
 class VdpTest : public ::testing::Test {
  protected:
   static inline std::vector<std::uint32_t> busReads;
-  static inline std::vector<int> interrupts;
+  static inline std::vector<int> levels;  // every level the chip put on the lines
+  static inline std::uint32_t cycles;     // the main CPU's clock, moved by the tests
 
   static std::uint16_t FakeBusWord(std::uint32_t address) {
     busReads.push_back(address);
     return static_cast<std::uint16_t>(0xA000 + (address & 0xFFF));
   }
-  static void FakeRaise(int kind) { interrupts.push_back(kind); }
+  static void FakeLevel(int level) { levels.push_back(level); }
+  static std::uint32_t FakeCycles() { return cycles; }
 
   void SetUp() override {
     VdpPowerUp();
-    VdpInstallHooks({FakeBusWord, FakeRaise});
+    cycles = 0x12345;
+    VdpInstallHooks({FakeBusWord, FakeLevel, FakeCycles});
     VdpReset();
     busReads.clear();
-    interrupts.clear();
+    levels.clear();
   }
+
+  static int Level() { return vdp.state.interruptLevel; }
 
   // Through the control port, as a game does.
   static void Reg(std::uint32_t index, std::uint32_t value) {
@@ -95,8 +100,10 @@ class VdpRenderTest : public VdpTest {
     SetVramWord(a + 2, size << 8 | link);
     SetVramWord(a + 4, pattern);
     SetVramWord(a + 6, rawX);
+    VdpMemoriesReplaced();  // the sprite cache as a write through the port would leave it
   }
 
+  // A picture row (line y, or a field row in the double-height mode).
   static const std::uint8_t* Line(std::uint32_t y) {
     return vdp.frameBuffer + kVdpPictureOrigin + y * kVdpBufferWidth;
   }

@@ -1,33 +1,55 @@
-// Ports: the command protocol, data accesses, status and HV reads, registers.
+// Ports: the command protocol, data accesses, byte accesses, registers.
 #include "vdp_fixture.h"
 
 namespace {
 
 using Ports = VdpTest;
 
-TEST_F(Ports, RegisterWriteLeavesHeldCommandWordHeld) {
-  VdpWriteWord(0xC00004, 0x4000);
+TEST_F(Ports, FirstWordSetsAddressAndCodeAtOnce) {
+  Command(0xC000, 0x0010);  // code 7, address 0
+  VdpWriteWord(0xC00004, 0x5234);
   EXPECT_EQ(vdp.state.pending, 1u);
-  VdpWriteWord(0xC00004, 0x8144);
-  EXPECT_EQ(vdp.state.registers[1], 0x44u);
-  EXPECT_EQ(vdp.state.pending, 1u);
-  // Data accesses and status reads do not drop it either.
-  VdpReadWord(0xC00004);
-  VdpReadWord(0xC00000);
-  VdpWriteWord(0xC00000, 0x1111);
-  EXPECT_EQ(vdp.state.pending, 1u);
-  VdpWriteWord(0xC00004, 0x0000);
+  EXPECT_EQ(vdp.state.code, 5u);  // bits 1-0 from the first word, 3-2 kept
+  EXPECT_EQ(vdp.state.address, 0x1234u);
+  // While a first word is held, a register-like word is the second word.
+  VdpWriteWord(0xC00004, 0x8001);
   EXPECT_EQ(vdp.state.pending, 0u);
+  EXPECT_EQ(vdp.state.registers[0], 0u);
   EXPECT_EQ(vdp.state.code, 1u);
-  EXPECT_EQ(vdp.state.address, 0u);
+  EXPECT_EQ(vdp.state.address, 0x5234u);
 }
 
-TEST_F(Ports, FirstCommandWordAloneChangesNeitherCodeNorAddress) {
-  Command(0xC000, 0x0000);
-  vdp.state.address = 0x1234;
-  VdpWriteWord(0xC00004, 0x4000);
-  EXPECT_EQ(vdp.state.code, 3u);
-  EXPECT_EQ(vdp.state.address, 0x1234u);
+TEST_F(Ports, DataAccessesAndStatusReadsEndAHalfWrittenCommand) {
+  for (int access = 0; access < 3; ++access) {
+    Command(0x4000, 0x0000);
+    VdpWriteWord(0xC00004, 0x5000);  // VRAM write at 0x1000, half written
+    switch (access) {
+      case 0:
+        VdpWriteWord(0xC00000, 0x5678);  // lands at 0x1000
+        EXPECT_EQ(VramWordAt(0x1000), 0x5678);
+        break;
+      case 1:
+        VdpReadWord(0xC00000);
+        break;
+      default:
+        VdpReadWord(0xC00004);
+        break;
+    }
+    EXPECT_EQ(vdp.state.pending, 0u) << access;
+    // So the next word starts a new command.
+    Command(0x6000, 0x0000);
+    EXPECT_EQ(vdp.state.address, 0x2000u) << access;
+  }
+}
+
+TEST_F(Ports, RegisterWritesChangeTheCodeSoDataGoesNowhere) {
+  VramWriteAt(0x2000);
+  VdpWriteWord(0xC00004, 0x83FF);
+  EXPECT_EQ(vdp.state.registers[3], 0xFFu);
+  EXPECT_EQ(vdp.state.code, 2u);
+  EXPECT_EQ(vdp.state.pending, 0u);
+  VdpWriteWord(0xC00000, 0x1234);
+  for (std::uint16_t w : vdp.vram) ASSERT_EQ(w, 0);
 }
 
 struct CommandCase {
@@ -39,19 +61,15 @@ TEST_F(Ports, CommandDecoding) {
   const CommandCase cases[] = {
       {0x4000, 0x0000, 1, 0x0000},  {0xC000, 0x0000, 3, 0x00},   {0x4000, 0x0010, 5, 0x00},
       {0x0000, 0x0020, 8, 0x00},    {0x7FFF, 0x0003, 1, 0xFFFF}, {0x0123, 0x0002, 0, 0x8123},
-      {0xC07F, 0x0000, 3, 0x7F},    {0xFFFF, 0x0000, 3, 0x7F},   {0x0042, 0x0010, 4, 0x42},
+      {0xC07F, 0x0000, 3, 0x7F},    {0xFFFF, 0x0000, 3, 0x3FFF}, {0x0042, 0x0010, 4, 0x42},
       {0x4002, 0x0040, 1, 0x0002},  // second-word bit 6 is not part of the code
+      {0x0100, 0x0030, 12, 0x0100},
   };
   for (const CommandCase& c : cases) {
     Command(c.first, c.second);
     EXPECT_EQ(vdp.state.code, c.code) << std::hex << c.first << " " << c.second;
     EXPECT_EQ(vdp.state.address, c.address) << std::hex << c.first << " " << c.second;
   }
-  // A code without a memory keeps the address.
-  Command(0x0100, 0x0000);
-  Command(0x4000, 0x0030);
-  EXPECT_EQ(vdp.state.address, 0x100u);
-  EXPECT_EQ(vdp.state.code, 13u);
 }
 
 TEST_F(Ports, WordWriteAtOddAddressSwapsBytes) {
@@ -80,18 +98,25 @@ TEST_F(Ports, AutoIncrementAfterEveryAccess) {
   EXPECT_EQ(vdp.state.address, 0xFFFFFFFFu);
 }
 
-TEST_F(Ports, ByteWritesStoreOnlyToVram) {
-  Reg(15, 1);
+TEST_F(Ports, ByteAccessesUseTheWholeWord) {
+  // A byte write is a word of two equal bytes, whatever the port's half.
+  Reg(15, 2);
   VramWriteAt(0x2000);
-  VdpWriteByte(0xC00001, 0xAB);  // even address: low half of the host word
-  VdpWriteByte(0xC00003, 0xCD);  // odd address: high half
-  EXPECT_EQ(VramWordAt(0x2000), 0xCDAB);
-  EXPECT_EQ(vdp.state.address, 0x2002u);
-
-  Command(0xC000, 0x0000);  // CRAM write
-  VdpWriteByte(0xC00000, 0x77);
-  EXPECT_EQ(vdp.cram[0], 0);
-  EXPECT_EQ(vdp.state.address, 1u);  // still advances
+  VdpWriteByte(0xC00001, 0xAB);
+  VdpWriteByte(0xC00002, 0xCD);
+  EXPECT_EQ(VramWordAt(0x2000), 0xABAB);
+  EXPECT_EQ(VramWordAt(0x2002), 0xCDCD);
+  Command(0xC000, 0x0000);
+  VdpWriteByte(0xC00000, 0x07);
+  EXPECT_EQ(vdp.cram[0], 0x0707);
+  VdpWriteByte(0xC00005, 0x81);  // control port: register 1 = 0x81
+  EXPECT_EQ(vdp.state.registers[1], 0x81u);
+  // A byte read takes its half of the word the port gives.
+  Command(0x2000, 0x0000);
+  SetVramWord(0x2000, 0x1234);
+  SetVramWord(0x2002, 0x5678);
+  EXPECT_EQ(VdpReadByte(0xC00000), 0x12);
+  EXPECT_EQ(VdpReadByte(0xC00001), 0x78);
 }
 
 TEST_F(Ports, ReadsFollowTheCode) {
@@ -138,47 +163,24 @@ TEST_F(Ports, CramAndVsramAccessesWrapInsideTheirMemories) {
 
   Reg(15, 1);
   vdp.state.code = 1;
-  vdp.state.address = 0x1FFFF;
-  VdpWriteByte(0xC00000, 0x5A);
-  EXPECT_EQ(VramByte(0xFFFF), 0x5A);
-}
-
-TEST_F(Ports, StatusFlagsToggleOnEveryRead) {
-  EXPECT_EQ(VdpReadWord(0xC00004), 0x0128);
-  EXPECT_EQ(VdpReadWord(0xC00006), 0x0200);
-  EXPECT_EQ(VdpReadByte(0xC00004), 0x01);
-  EXPECT_EQ(VdpReadByte(0xC00006), 0x02);
-  EXPECT_EQ(VdpReadByte(0xC00005), 0x28);
-  EXPECT_EQ(VdpReadByte(0xC00007), 0x00);
-  // Timing flags pass through untouched.
-  vdp.state.status = 0x0200 | kVdpStatusVInt | kVdpStatusVBlank;
-  EXPECT_EQ(VdpReadWord(0xC00004), 0x01ACu);
-}
-
-TEST_F(Ports, HvPort) {
-  vdp.state.hv = 0x1047F;
-  EXPECT_EQ(VdpReadByte(0xC00008), 0x04);
-  EXPECT_EQ(VdpReadByte(0xC00009), 0x7F);
-  EXPECT_EQ(VdpReadWord(0xC00008), 0x047F);
+  vdp.state.address = 0x1FFFE;
+  VdpWriteWord(0xC00000, 0x5AA5);
+  EXPECT_EQ(VramWordAt(0xFFFE), 0x5AA5);
 }
 
 TEST_F(Ports, UnlistedAddressesReadZeroAndIgnoreWrites) {
-  vdp.state.code = 0;
-  SetVramWord(0, 0x1234);
-  EXPECT_EQ(VdpReadByte(0xC00000), 0);  // data-port bytes are not readable
-  EXPECT_EQ(VdpReadByte(0xC0000A), 0);
-  EXPECT_EQ(VdpReadWord(0xC00009), 0);
-  EXPECT_EQ(VdpReadWord(0xC00020), 0);  // no mirrors
-  EXPECT_EQ(vdp.state.address, 0u);
-
   vdp.state.code = 1;
-  VdpWriteByte(0xC00004, 0x81);  // control-port bytes are ignored
-  VdpWriteByte(0xC00011, 0x9F);  // no PSG here
-  VdpWriteWord(0xC00001, 0x8144);
+  SetVramWord(0, 0x1234);
+  EXPECT_EQ(VdpReadByte(0xC00010), 0);
+  EXPECT_EQ(VdpReadWord(0xC0001E), 0);
+  EXPECT_EQ(VdpReadWord(0xC00020), 0);  // no mirrors
+  VdpWriteByte(0xC00011, 0x9F);  // the PSG's port is not the chip's
+  VdpWriteWord(0xC00008, 0x8144);
   VdpWriteWord(0xC00020, 0x8144);
   EXPECT_EQ(vdp.state.registers[1], 0u);
   EXPECT_EQ(vdp.state.pending, 0u);
   EXPECT_EQ(VramWordAt(0), 0x1234);
+  EXPECT_EQ(vdp.state.address, 0u);
 }
 
 TEST_F(Ports, RegisterSettersDeriveTableBases) {
@@ -192,13 +194,22 @@ TEST_F(Ports, RegisterSettersDeriveTableBases) {
   EXPECT_EQ(vdp.state.planeBBase, 0xE000u);
   EXPECT_EQ(vdp.state.spriteTableBase, 0xFE00u);
   EXPECT_EQ(vdp.state.hscrollBase, 0xFC00u);
+  // In the 40-cell mode the window's table lies on 4 KB and the sprite
+  // table on 1 KB; back in the 32-cell mode the registers' bits count again.
+  Reg(12, 0x81);
+  EXPECT_EQ(vdp.state.windowBase, 0xF000u);
+  EXPECT_EQ(vdp.state.spriteTableBase, 0xFC00u);
+  Reg(12, 0x00);
+  EXPECT_EQ(vdp.state.windowBase, 0xF800u);
+  EXPECT_EQ(vdp.state.spriteTableBase, 0xFE00u);
 
   // Indices 24-31 through the port and any larger index are ignored.
   const VdpState before = vdp.state;
   VdpWriteWord(0xC00004, 0x9812);
   VdpSetRegister(24, 0x12);
   VdpSetRegister(0xFFFFFFFF, 0x12);
-  EXPECT_EQ(std::memcmp(&before, &vdp.state, sizeof before), 0);
+  EXPECT_EQ(std::memcmp(before.registers, vdp.state.registers, sizeof before.registers), 0);
+  EXPECT_EQ(before.planeABase, vdp.state.planeABase);
   VdpSetRegister(7, 0x1F3);
   EXPECT_EQ(vdp.state.registers[7], 0xF3u);
 }
@@ -244,6 +255,7 @@ TEST_F(Ports, ResetKeepsRegistersMemoriesAndLatches) {
   VdpWriteWord(0xC00004, 0x4000);
   vdp.state.hv = 0x5555;
   vdp.state.status = 0xFFFF;
+  vdp.state.hintPending = 1;
 
   VdpReset();
   EXPECT_EQ(vdp.state.VRAM, vdp.vram);
@@ -253,13 +265,15 @@ TEST_F(Ports, ResetKeepsRegistersMemoriesAndLatches) {
   EXPECT_EQ(vdp.state.dmaMode, 0u);
   EXPECT_EQ(vdp.state.hv, 0u);
   EXPECT_EQ(vdp.state.status, 0x0200u);
+  EXPECT_EQ(vdp.state.hintPending, 0u);
+  EXPECT_EQ(Level(), 0);
   EXPECT_EQ(vdp.state.planeABase, 0u);
   EXPECT_EQ(vdp.state.hscrollBase, 0u);
   EXPECT_EQ(vdp.state.registers[2], 0x30u);
   EXPECT_EQ(vdp.state.spriteTableBase, 0xF000u);
   EXPECT_EQ(vdp.state.windowLeft, 4u);
   EXPECT_EQ(vdp.state.code, 1u);
-  EXPECT_EQ(vdp.state.address, 0x1234u);
+  EXPECT_EQ(vdp.state.address, 0x0000u);  // the held first word's
   EXPECT_EQ(VramWordAt(0x40), 0x4444);
   EXPECT_EQ(vdp.cram[1], 0x0EEE);
 }

@@ -2,21 +2,25 @@
 #include <array>
 
 #include "vdp_fixture.h"
+#include "video/video.h"
 
 namespace {
 
 using Render = VdpRenderTest;
 using Bytes = std::vector<std::uint8_t>;
 
-TEST_F(Render, DisplayOffKeepsTheBuffer) {
+TEST_F(Render, DisplayOffShowsTheBackdrop) {
   Reg(1, 0x04);
+  Reg(7, 0x25);
   SetSolidTile(1, 3);
   SetPlaneEntry(kPlaneB, 32, 0, 0, 1);
   SetSprite(0, 128, 0, 0, 1, 128);
   vdp.state.lineSpriteCount = 7;
   VdpRenderLine(0);
-  for (std::uint8_t b : vdp.frameBuffer) ASSERT_EQ(b, kSentinel);
-  EXPECT_EQ(vdp.state.lineSpriteCount, 7u);
+  EXPECT_EQ(Pixels(0, 0, 320), Bytes(320, 0x25));
+  EXPECT_EQ(Line(0)[320], kSentinel);
+  EXPECT_EQ(Line(1)[0], kSentinel);
+  EXPECT_EQ(vdp.state.lineSpriteCount, 7u);  // no sprites were looked for
 }
 
 TEST_F(Render, OnlyActiveLinesAreDrawn) {
@@ -134,6 +138,7 @@ TEST_F(Scroll, PlanesFollowScrollModes) {
     if (c.reg11 != 1) SetVramWord(kHScroll + tableLine * 4 + c.plane * 2, c.tableScroll);
     vdp.vsram[c.plane] = static_cast<std::uint16_t>(c.vscroll);
     vdp.vsram[1 - c.plane] = 0x155;
+    VdpSetLine(c.line);  // fetches the whole-screen scroll
     VdpRenderLine(c.line);
     for (std::uint32_t x = 0; x < 320; ++x)
       ASSERT_EQ(Line(c.line)[x], Expected(width, height, c.tableScroll & 0x3FF, x, c.vscroll + c.line))
@@ -170,27 +175,42 @@ TEST_F(Scroll, PerColumnVerticalScroll) {
   }
 }
 
-TEST_F(Render, SixteenRowTilesUseEveryOtherEightByteRow) {
+TEST_F(Render, DoubleHeightDrawsBothFieldRowsWithSixteenRowTiles) {
   Reg(12, 0x87);
-  // Tile 1 of 64 bytes: row r at 64 + r * 8; vertical flip counts back in 4s.
-  SetVramWord(64 + 1 * 8, 0x1111);
-  SetVramWord(64 + 1 * 8 + 2, 0x1111);
-  SetVramWord(64 + 6 * 4, 0x2222);
-  SetVramWord(64 + 6 * 4 + 2, 0x2222);
+  // Tile 1 of 64 bytes, 16 rows 4 bytes apart; vertical flip counts back from 15.
+  SetTileRow(2, 2, 0x11111111);   // tile 1, row 2 (64 + 8)
+  SetTileRow(2, 3, 0x22222222);   // tile 1, row 3
+  SetTileRow(3, 5, 0x44444444);   // tile 1, row 13 (64 + 52)
   SetPlaneEntry(kPlaneB, 32, 0, 0, 0x0001);
   SetPlaneEntry(kPlaneB, 32, 1, 0, 0x1001);
-  VdpRenderLine(1);
-  EXPECT_EQ(Pixels(1, 0, 16), (Bytes{1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2}));
+  VdpSetLine(1);
+  VdpRenderLine(1);  // picture rows 2 and 3
+  EXPECT_EQ(Pixels(2, 0, 8), Bytes(8, 1));
+  EXPECT_EQ(Pixels(3, 0, 8), Bytes(8, 2));
+  EXPECT_EQ(Pixels(2, 8, 8), Bytes(8, 4));
+  EXPECT_EQ(VdpPictureRows(), 448);
+  // The vertical scroll counts field rows: 2 moves the plane up one line.
+  vdp.vsram[1] = 2;
+  VdpSetLine(0);
+  VdpRenderLine(0);
+  EXPECT_EQ(Pixels(0, 0, 8), Bytes(8, 1));
+  EXPECT_EQ(Pixels(1, 0, 8), Bytes(8, 2));
   // Pattern index 0x7FF wraps at the end of VRAM instead of reading past it.
+  vdp.vsram[1] = 0;
   SetVramWord((0x7FF * 64 + 8) & 0xFFFF, 0x3333);
   SetVramWord((0x7FF * 64 + 10) & 0xFFFF, 0x3333);
   SetPlaneEntry(kPlaneB, 32, 0, 0, 0x07FF);
+  VdpSetLine(1);
   VdpRenderLine(1);
-  EXPECT_EQ(Pixels(1, 0, 8), Bytes(8, 3));
+  EXPECT_EQ(Pixels(2, 0, 8), Bytes(8, 3));
+  // The single interlaced mode keeps eight-row tiles and 224 rows.
+  Reg(12, 0x83);
+  EXPECT_EQ(VdpPictureRows(), 224);
 }
 
 // One pixel column where every layer is present, in each combination of
-// priorities: B = colour 1, A = 2, window = 3, sprite = 4.
+// priorities: B = colour 1, A = 2, window = 3, sprite = 4. The window takes
+// plane A's place.
 TEST_F(Render, LayerOrder) {
   for (std::uint32_t t = 1; t <= 4; ++t) SetSolidTile(t, t);
   struct Case {
@@ -199,8 +219,8 @@ TEST_F(Render, LayerOrder) {
   };
   const Case cases[] = {
       {0, 0, -1, -1, 2}, {1, 0, -1, -1, 1}, {1, 1, -1, -1, 2}, {0, -1, -1, 0, 4}, {1, 0, -1, 0, 1},
-      {1, 1, -1, 1, 4},  {0, 0, 0, -1, 3},  {0, 1, 0, -1, 2},  {1, 0, 1, -1, 3}, {0, 0, 0, 0, 4},
-      {0, 0, 1, 0, 3},   {1, 1, 0, 0, 2},   {0, -1, -1, -1, 1},
+      {1, 1, -1, 1, 4},  {0, 0, 0, -1, 3},  {0, 1, 0, -1, 3},  {1, 0, 1, -1, 3}, {0, 0, 0, 0, 4},
+      {0, 0, 1, 0, 3},   {1, 1, 0, 0, 1},   {0, -1, -1, -1, 1},
   };
   for (const Case& c : cases) {
     SetPlaneEntry(kPlaneB, 32, 0, 0, c.b < 0 ? 0 : 1 | c.b << 15);
@@ -240,6 +260,52 @@ TEST_F(Render, WindowRectangle) {
   VdpRenderLine(16);
   EXPECT_EQ(Pixels(16, 0, 288), Bytes(288, 2));
   EXPECT_EQ(Pixels(16, 288, 32), Bytes(32, 3));
+}
+
+TEST_F(Render, WindowHidesPlaneAEvenWhereItIsTransparent) {
+  SetSolidTile(1, 1);
+  SetSolidTile(2, 2);
+  SetTileRow(3, 0, 0x30000003);  // window tile: only its first and last pixel
+  for (std::uint32_t col = 0; col < 32; ++col) {
+    SetPlaneEntry(kPlaneB, 32, col, 0, 1);
+    SetPlaneEntry(kPlaneA, 32, col, 0, 2);
+  }
+  for (std::uint32_t col = 0; col < 64; ++col) SetVramWord(kWindow + col * 2, 3);
+  Reg(17, 0x82);  // window from column 4 on
+  Reg(18, 0x01);
+  // Plane A scrolled by 3: its tile straddling the window's edge shows up
+  // to column 31 only.
+  SetVramWord(kHScroll, 3);
+  VdpRenderLine(0);
+  EXPECT_EQ(Pixels(0, 28, 8), (Bytes{2, 2, 2, 2, 3, 1, 1, 1}));
+  EXPECT_EQ(Pixels(0, 36, 4), (Bytes{1, 1, 1, 3}));
+  EXPECT_EQ(Pixels(0, 0, 28), Bytes(28, 2));
+}
+
+TEST_F(Render, ColoursChangedBetweenLinesShowFromTheNextLine) {
+  SetSolidTile(1, 1);
+  for (std::uint32_t col = 0; col < 32; ++col) SetPlaneEntry(kPlaneB, 32, col, 0, 1);
+  Command(0xC002, 0x0000);  // CRAM entry 1
+  VdpWriteWord(0xC00000, 0x000E);
+  VdpBeginFrame();
+  VdpRenderLine(0);
+  VdpRenderLine(1);
+  Command(0xC002, 0x0000);
+  VdpWriteWord(0xC00000, 0x0E00);
+  VdpRenderLine(2);
+  const std::uint32_t* const* tables = VdpRowPixelTables();
+  EXPECT_EQ(tables[0], tables[1]);  // one table while CRAM stays
+  EXPECT_NE(tables[1], tables[2]);
+  EXPECT_EQ(tables[1][1], HostPixelValue(224, 0, 0));
+  EXPECT_EQ(tables[2][1], HostPixelValue(0, 0, 224));
+  // Shadowed and highlighted colours follow the colour.
+  EXPECT_EQ(tables[2][kVdpShadowBase + 1], HostPixelValue(0, 0, 112));
+  EXPECT_EQ(tables[2][kVdpHighlightBase + 1], HostPixelValue(112, 112, 224));
+  // The next frame starts with a table of its own.
+  VdpBeginFrame();
+  VdpRenderLine(0);
+  EXPECT_EQ(VdpRowPixelTables()[0], tables[0]);
+  EXPECT_EQ(tables[0][1], HostPixelValue(0, 0, 224));
 }
 
 TEST_F(Render, WindowRowsHoldSixtyFourOrThirtyTwoEntries) {

@@ -16,14 +16,18 @@ TEST_F(Robustness, RandomStateDrawsOnlyIntoItsLines) {
     for (std::uint32_t r = 0; r < kVdpRegisterCount; ++r) VdpSetRegister(r, random());
     VdpSetRegister(1, vdp.state.registers[1] | 0x40);
     std::memset(vdp.frameBuffer, kSentinel, sizeof vdp.frameBuffer);
+    VdpBeginFrame();
     for (std::uint32_t line = 0; line < kVdpActiveLines; ++line) VdpRenderLine(line);
-    // Rows 0-6 and 232-239 are beyond any spill; row 7 takes only the left
-    // spill of line 0 (its columns 329-335).
+    // Rows 0-6 and those past the picture are beyond any spill; row 7 takes
+    // only the left spill of row 0 (its columns 329-335).
+    const int rows = VdpPictureRows();
     for (int i = 0; i < 7 * kVdpBufferWidth + 329; ++i) ASSERT_EQ(vdp.frameBuffer[i], kSentinel) << round << " " << i;
-    for (int i = 232 * kVdpBufferWidth; i < kVdpBufferSize; ++i)
+    for (int i = (8 + rows) * kVdpBufferWidth; i < kVdpBufferSize; ++i)
       ASSERT_EQ(vdp.frameBuffer[i], kSentinel) << round << " " << i;
-    for (int line = 0; line < kVdpActiveLines; ++line)
-      for (int x = 0; x < 320; ++x) ASSERT_LT(Line(line)[x], 64) << round;
+    // Colour indices: 64 colours, three intensities in the shadow/highlight mode.
+    const int colours = (vdp.state.registers[12] & 0x08) ? 192 : 64;
+    for (int y = 0; y < rows; ++y)
+      for (int x = 0; x < 320; ++x) ASSERT_LT(Line(static_cast<std::uint32_t>(y))[x], colours) << round;
   }
 }
 
@@ -51,7 +55,8 @@ TEST_F(Robustness, RandomPortTrafficStaysInsideTheMemories) {
     VdpSetRegister(20, 0);
   }
   EXPECT_EQ(hooks.readBusWord, vdp.hooks.readBusWord);
-  EXPECT_EQ(hooks.raiseMainInterrupt, vdp.hooks.raiseMainInterrupt);
+  EXPECT_EQ(hooks.setInterruptLevel, vdp.hooks.setInterruptLevel);
+  EXPECT_EQ(hooks.mainCycles, vdp.hooks.mainCycles);
   for (std::uint8_t b : vdp.frameBuffer) ASSERT_EQ(b, kSentinel);
   EXPECT_FALSE(busReads.empty());
 }

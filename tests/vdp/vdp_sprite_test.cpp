@@ -1,4 +1,6 @@
 // Sprites: the line list with its limits, link order, clipping and flips.
+#include <algorithm>
+
 #include "vdp_fixture.h"
 
 namespace {
@@ -6,42 +8,115 @@ namespace {
 using Sprites = VdpRenderTest;
 using Bytes = std::vector<std::uint8_t>;
 
-TEST_F(Sprites, PixelBudgetLimitsTheLine) {
-  SetSolidTile(1, 5);
-  SetSolidTile(2, 5);
+TEST_F(Sprites, SpriteAndPixelLimitsOfALine) {
   struct Case {
-    std::uint32_t reg12, listed;
+    std::uint32_t reg12, cells, placed;  // sprites of `cells` x 1 cells side by side
+    std::uint32_t listed;                // sprites found on the line
+    int drawnPixels;                     // columns drawn from X = 0
+    bool overflow;
   };
-  for (const Case c : {Case{0x81, 20}, Case{0x00, 16}}) {
+  const Case cases[] = {
+      {0x81, 2, 21, 20, 320, true},  {0x00, 2, 17, 16, 256, true},  {0x81, 1, 24, 20, 160, true},
+      {0x00, 1, 16, 16, 128, false}, {0x81, 4, 11, 11, 320, true},  {0x81, 4, 10, 10, 320, false},
+      {0x00, 3, 11, 11, 256, true},
+  };
+  for (const Case& c : cases) {
+    SetUp();
     Reg(12, c.reg12);
-    // 21 sprites of 2 x 1 cells, side by side from X = 0, each on line 10.
-    for (std::uint32_t i = 0; i < 21; ++i)
-      SetSprite(i, 128 + 10, 0x4, i < 20 ? i + 1 : 0, 1, 128 + (i % 20) * 16);
-    SetSprite(20, 128 + 10, 0x4, 0, 0x2001, 128);  // would cover column 0 in palette 1
-    std::memset(vdp.frameBuffer, kSentinel, sizeof vdp.frameBuffer);
+    for (std::uint32_t t = 1; t <= 4; ++t) SetSolidTile(t, 5);
+    for (std::uint32_t i = 0; i < c.placed; ++i)
+      SetSprite(i, 128 + 10, (c.cells - 1) << 2, i + 1 < c.placed ? i + 1 : 0, 1, 128 + (i * c.cells * 8) % 320);
+    VdpReadWord(0xC00004);
     VdpRenderLine(10);
-    EXPECT_EQ(vdp.state.lineSpriteCount, c.listed);
-    EXPECT_EQ(Line(10)[0], 5);
-    EXPECT_EQ(Line(10)[c.listed * 16 - 1], 5);
-    if (c.listed < 20) {
-      EXPECT_EQ(Line(10)[c.listed * 16], 0);
-    }
+    EXPECT_EQ(vdp.state.lineSpriteCount, c.listed) << c.reg12 << " " << c.cells;
+    const int drawn = static_cast<int>(std::count(Line(10), Line(10) + 320, 5));
+    EXPECT_EQ(drawn, c.drawnPixels) << c.reg12 << " " << c.cells;
+    EXPECT_EQ((VdpReadWord(0xC00004) & kVdpStatusOverflow) != 0, c.overflow) << c.reg12 << " " << c.cells;
   }
 }
 
-TEST_F(Sprites, RawXZeroEndsTheListOnlyWhereItCoversTheLine) {
+TEST_F(Sprites, ASpriteAtXZeroMasksTheRestOfItsLine) {
   for (std::uint32_t t = 1; t <= 5; ++t) SetSolidTile(t, t);
   SetSprite(0, 128 + 0, 0x1, 1, 1, 128);       // 1 x 2 cells (tiles 1, 2): lines 0-15
   SetSprite(1, 128 + 0, 0x0, 2, 3, 0);         // raw X 0: lines 0-7
   SetSprite(2, 128 + 0, 0x1, 0, 4, 128 + 32);  // tiles 4, 5: lines 0-15
   VdpRenderLine(4);
-  EXPECT_EQ(vdp.state.lineSpriteCount, 1u);
   EXPECT_EQ(Line(4)[0], 1);
   EXPECT_EQ(Line(4)[32], 0);
-  VdpRenderLine(12);
-  EXPECT_EQ(vdp.state.lineSpriteCount, 2u);
+  VdpRenderLine(12);  // the mask does not cover this line
   EXPECT_EQ(Line(12)[0], 2);
   EXPECT_EQ(Line(12)[32], 5);
+  // As the line's first sprite it masks nothing...
+  SetSprite(0, 128 + 100, 0x1, 1, 1, 128);
+  VdpRenderLine(4);
+  EXPECT_EQ(Line(4)[32], 4);
+  // ... unless the line before ran out of sprite pixels.
+  for (std::uint32_t i = 3; i < 14; ++i) SetSprite(i, 128 + 3, 0xC, i + 1 < 14 ? i + 1 : 0, 1, 128 + 8);
+  SetSprite(2, 128 + 0, 0x1, 3, 4, 128 + 32);
+  VdpRenderLine(3);
+  VdpRenderLine(4);
+  EXPECT_EQ(Line(4)[32], 0);
+}
+
+TEST_F(Sprites, CollisionOfTwoOpaquePixels) {
+  SetTileRow(1, 0, 0x10000000);
+  SetTileRow(2, 0, 0x01000000);
+  SetSprite(0, 128, 0, 1, 1, 128);
+  SetSprite(1, 128, 0, 0, 2, 128);  // opaque where sprite 0 is not
+  VdpRenderLine(0);
+  EXPECT_EQ(VdpReadWord(0xC00004) & kVdpStatusCollision, 0);
+  SetSprite(1, 128, 0, 0, 1, 128 + 0);
+  VdpRenderLine(0);
+  EXPECT_EQ(VdpReadWord(0xC00004) & kVdpStatusCollision, kVdpStatusCollision);
+  EXPECT_EQ(VdpReadWord(0xC00004) & kVdpStatusCollision, 0);  // cleared by the read
+}
+
+TEST_F(Sprites, ScanReadsYSizeAndLinkFromTheCache) {
+  SetSolidTile(1, 1);
+  SetSolidTile(2, 2);
+  // Sprite 0 written through the port: the cache takes its first two words.
+  Reg(15, 2);
+  VramWriteAt(kSprites);
+  for (std::uint16_t w : {128 + 20, 0x0000, 0x0001, 128 + 8}) VdpWriteWord(0xC00000, w);
+  // Changed behind the cache's back, Y does not move the sprite...
+  SetVramWord(kSprites, 128 + 50);
+  VdpRenderLine(20);
+  EXPECT_EQ(Line(20)[8], 1);
+  // ... while the pattern and X are read from VRAM.
+  SetVramWord(kSprites + 4, 0x0002);
+  SetVramWord(kSprites + 6, 128 + 16);
+  VdpRenderLine(20);
+  EXPECT_EQ(Line(20)[16], 2);
+  // A table moved elsewhere keeps the cached words until they are written.
+  constexpr std::uint32_t kOther = 0xE000;
+  SetVramWord(kOther, 128 + 60);
+  SetVramWord(kOther + 4, 0x0001);
+  SetVramWord(kOther + 6, 128 + 24);
+  Reg(5, kOther / 512);
+  VdpRenderLine(20);
+  EXPECT_EQ(Line(20)[24], 1);
+  VramWriteAt(kOther);
+  VdpWriteWord(0xC00000, 128 + 60);
+  VdpRenderLine(20);
+  EXPECT_EQ(Line(20)[24], 0);
+  VdpRenderLine(60);
+  EXPECT_EQ(Line(60)[24], 1);
+}
+
+TEST_F(Sprites, TheCacheFollowsTheTableAddressMaskOfTheScreenWidth) {
+  // Register 5 = 0x69: 0xD200 in the 32-cell mode, 0xD000 in the 40-cell mode.
+  struct Case {
+    std::uint32_t reg12, table;
+  };
+  for (const Case c : {Case{0x81, 0xD000}, Case{0x00, 0xD200}}) {
+    SetUp();
+    Reg(12, c.reg12);
+    Reg(5, 0x69);
+    EXPECT_EQ(vdp.state.spriteTableBase, c.table);
+    VramWriteAt(c.table + 8);  // sprite 1's Y
+    VdpWriteWord(0xC00000, 0x1234);
+    EXPECT_EQ(vdp.spriteCache[1][0], 0x1234);
+  }
 }
 
 TEST_F(Sprites, EarlierInTheChainIsInFront) {
@@ -55,10 +130,11 @@ TEST_F(Sprites, EarlierInTheChainIsInFront) {
   VdpRenderLine(0);
   // Sprite 5 covers columns 4-11 but only its pixel 0 is opaque.
   EXPECT_EQ(Pixels(0, 0, 8), (Bytes{2, 2, 2, 2, 3, 2, 2, 2}));
-  // A high-priority sprite later in the chain still beats a low one.
+  // The sprites are layered among themselves first: the earlier sprite's
+  // pixel stands even over a later sprite of priority.
   SetVramWord(kSprites + 3 * 8 + 4, 0x8001);
   VdpRenderLine(0);
-  EXPECT_EQ(Pixels(0, 0, 8), (Bytes{1, 1, 1, 1, 1, 1, 1, 1}));
+  EXPECT_EQ(Pixels(0, 0, 8), (Bytes{1, 1, 1, 1, 3, 1, 1, 1}));
 }
 
 TEST_F(Sprites, ClippingAtTheLeftEdge) {
@@ -72,9 +148,8 @@ TEST_F(Sprites, ClippingAtTheLeftEdge) {
     SetSprite(0, 128, 0, 0, 1, c.rawX);
     VdpRenderLine(0);
     EXPECT_EQ(Line(0)[0], c.atColumn0) << c.rawX;
-    // The hidden pixels spill into the margin left of the line, never further.
-    EXPECT_EQ(Line(0)[-8], kSentinel) << c.rawX;
-    EXPECT_EQ(Line(0)[-1], c.rawX == 120 ? kSentinel : c.atColumn0 - 1) << c.rawX;
+    // The hidden pixels stay out of the frame buffer.
+    EXPECT_EQ(Line(0)[-1], kSentinel) << c.rawX;
   }
 }
 
@@ -119,44 +194,50 @@ TEST_F(Sprites, CellOrderWithFlips) {
   EXPECT_EQ(Line(0)[6], 0);
 }
 
-TEST_F(Sprites, SixteenRowModeHalvesY) {
-  Reg(12, 0x87);
-  SetVramWord(64 * 1 + 0, 0x7777);
-  SetVramWord(64 * 1 + 2, 0x7777);
-  SetSprite(0, (128 + 10) * 2, 0, 0, 1, 128);
-  VdpRenderLine(9);
-  EXPECT_EQ(vdp.state.lineSpriteCount, 0u);
+TEST_F(Sprites, VerticalPositionBitsByMode) {
+  // Nine bits of Y from 128 above the top; ten from 256 above in the
+  // double-height mode, with cells of 16 field rows.
+  SetTileRow(1, 0, 0x77777777);
+  SetSprite(0, 0x200 + 128 + 10, 0, 0, 1, 128);
   VdpRenderLine(10);
-  EXPECT_EQ(vdp.state.lineSpriteCount, 1u);
   EXPECT_EQ(Pixels(10, 0, 8), Bytes(8, 7));
+  Reg(12, 0x87);
+  SetTileRow(2, 1, 0x66666666);  // tile 1 of 64 bytes, row 1
+  SetSprite(0, 0x400 + 256 + 20, 0, 0, 1, 128);
+  VdpRenderLine(9);  // rows 18 and 19
+  EXPECT_EQ(vdp.state.lineSpriteCount, 0u);
+  VdpRenderLine(10);  // rows 20 and 21
+  EXPECT_EQ(Pixels(21, 0, 8), Bytes(8, 6));
+  VdpRenderLine(17);  // rows 34 and 35: the cell's 16 rows end at 35
+  EXPECT_EQ(vdp.state.lineSpriteCount, 1u);
+  VdpRenderLine(18);
+  EXPECT_EQ(vdp.state.lineSpriteCount, 0u);
 }
 
-TEST_F(Sprites, ChainsAlwaysEndAndTablesWrap) {
-  // A cycle of sprites that never cover the line: the walk gives up after 256 steps.
+TEST_F(Sprites, ChainsEndAtTheTablesEnd) {
+  // A cycle of sprites that never cover the line: the walk gives up after
+  // the table's 80 entries.
   SetSprite(0, 0, 0, 1, 0, 0);
   SetSprite(1, 0, 0, 2, 0, 0);
   SetSprite(2, 0, 0, 1, 0, 0);
   VdpRenderLine(0);
   EXPECT_EQ(vdp.state.lineSpriteCount, 0u);
-  // A cycle that covers the line stops at the pixel budget.
+  // A cycle that covers the line stops at the line's 20 sprites.
   SetSprite(1, 128, 0, 2, 0, 128);
   SetSprite(2, 128, 0, 1, 0, 128);
   VdpRenderLine(0);
-  EXPECT_EQ(vdp.state.lineSpriteCount, 40u);
-
-  // A table at the end of VRAM reaches entry 255 through the wrap.
-  Reg(5, 0x7F);  // 0xFE00
+  EXPECT_EQ(vdp.state.lineSpriteCount, 20u);
+  // Links past the table (80 entries in the 40-cell mode, 64 in the 32-cell
+  // mode) end the chain.
   SetSolidTile(1, 9);
-  SetVramWord(0xFE00 + 2, 0x00FF);      // sprite 0 links to 255
-  const std::uint32_t wrapped = (0xFE00 + 255 * 8) & 0xFFFF;
-  SetVramWord(wrapped + 0, 128 + 3);
-  SetVramWord(wrapped + 2, 0x0000);
-  SetVramWord(wrapped + 4, 0x0001);
-  SetVramWord(wrapped + 6, 128 + 40);
+  SetSprite(0, 128 + 3, 0, 70, 0, 0);
+  SetSprite(70, 128 + 3, 0, 90, 1, 128 + 40);
   VdpRenderLine(3);
-  ASSERT_EQ(vdp.state.lineSpriteCount, 1u);
-  EXPECT_EQ(vdp.state.lineSprites[0], 255u);
+  EXPECT_EQ(vdp.state.lineSpriteCount, 2u);
   EXPECT_EQ(Line(3)[40], 9);
+  Reg(12, 0x00);
+  VdpRenderLine(3);
+  EXPECT_EQ(vdp.state.lineSpriteCount, 1u);
 }
 
 }  // namespace

@@ -19,6 +19,8 @@ class VideoTest : public HeadlessTest {
     ASSERT_TRUE(CreateMainWindow());
   }
   void TearDown() override {
+    presentRows = kPictureRows;
+    presentRowPixels = nullptr;
     directx.Shutdown();
     HeadlessTest::TearDown();
   }
@@ -144,6 +146,54 @@ TEST_F(VideoTest, ScanlineBlitDoublesPixelsOnEveryOtherRow) {
   const auto& pixels = Shown();
   for (int i = 0; i < 256; ++i) EXPECT_EQ(pixels[i] | pixels[2304 + i], 0);
   EXPECT_EQ(pixels[256], 0x80);  // the first picture pixel, blue byte first
+}
+
+TEST_F(VideoTest, RowsTakeTheirOwnPixelTables) {
+  ASSERT_TRUE(Open(32));
+  static std::uint32_t tables[2][256];
+  for (int i = 0; i < 256; ++i) {
+    tables[0][i] = 0x010000u * static_cast<std::uint32_t>(i);
+    tables[1][i] = 0x000001u * static_cast<std::uint32_t>(i);
+  }
+  static const std::uint32_t* rows[kTallPictureRows];
+  for (int y = 0; y < kTallPictureRows; ++y) rows[y] = tables[y % 2];
+  presentRowPixels = rows;
+  for (int i = 0; i < 320 * 224; ++i) FrameBuffer[i] = 7;
+  PresentFrame(FrameBuffer);
+  auto rgb = backend.LastPicture()->ToRgb();
+  EXPECT_EQ(rgb[(0 * 320) * 3 + 0], 7);  // row 0: red from table 0
+  EXPECT_EQ(rgb[(1 * 320) * 3 + 2], 7);  // row 1: blue from table 1
+  EXPECT_EQ(rgb[(1 * 320) * 3 + 0], 0);
+}
+
+TEST_F(VideoTest, TallPictureIsShownAtTwiceItsWidth) {
+  for (const bool scanlines : {false, true}) {
+    SCOPED_TRACE(scanlines);
+    ASSERT_TRUE(Open(32, scanlines));
+    static std::uint8_t tall[320 * kTallPictureRows];
+    for (int y = 0; y < kTallPictureRows; ++y)
+      for (int x = 0; x < 320; ++x) tall[y * 320 + x] = static_cast<std::uint8_t>((x + y) % 8);
+    for (int i = 0; i < 8; ++i) HostPalette[i] = {static_cast<std::uint8_t>(0x20 * i), 0, 0, 1};
+    presentRows = kTallPictureRows;
+    EXPECT_EQ(PresentFrame(tall), 1);
+    ASSERT_EQ(backend.LastPicture()->width, 640);
+    ASSERT_EQ(backend.LastPicture()->height, kTallPictureRows);
+    const auto rgb = backend.LastPicture()->ToRgb();
+    auto red = [&](int x, int y) { return rgb[(y * 640 + x) * 3]; };
+    // Every row is a picture row, no black rows between.
+    for (const int y : {0, 1, 2, 447}) {
+      EXPECT_EQ(red(6, y), 0x20 * ((3 + y) % 8)) << y;
+      EXPECT_EQ(red(7, y), 0x20 * ((3 + y) % 8)) << y;
+    }
+    // A 256-column tall picture keeps 64 black pixels on each side.
+    columns256 = true;
+    PresentFrame(tall);
+    const auto narrow = backend.LastPicture()->ToRgb();
+    EXPECT_EQ(narrow[(1 * 640 + 63) * 3], 0);
+    EXPECT_EQ(narrow[(1 * 640 + 64) * 3], 0x20 * 1);
+    columns256 = false;
+    presentRows = kPictureRows;
+  }
 }
 
 TEST_F(VideoTest, Depth24WritesBlueGreenRedBytes) {

@@ -48,17 +48,77 @@ TEST_F(Z80InterruptTest, AcceptedAtOnceByMode) {
   }
 }
 
-TEST_F(Z80InterruptTest, DisabledInterruptWaitsForEiAndIsTakenBeforeTheNextInstruction) {
-  Program({0xFB, 0x3C});  // EI; INC A
+TEST_F(Z80InterruptTest, DisabledInterruptWaitsForEiAndIsTakenAfterTheNextInstruction) {
+  Program({0xFB, 0x3C, 0x3C});  // EI; INC A; INC A
   SetReg(kZ80RegIM, 1);
   z80_assert_irq(0xFF);
   EXPECT_EQ(Reg(kZ80RegPC), 0x0100u);  // only the line and vector are stored
   EXPECT_EQ(Reg(kZ80RegSP), 0xF000u);
-  EXPECT_EQ(z80_run(0), 4);  // EI costs its 4 cycles, acceptance nothing
+  EXPECT_EQ(z80_run(5), 21);  // EI and INC A, then the 13 cycles of acceptance
   EXPECT_EQ(Reg(kZ80RegPC), 0x0038u);
-  EXPECT_EQ(Pushed(), 0x0101u);
-  EXPECT_EQ(Reg(kZ80RegAF) >> 8, 0u);  // INC A has not run yet
+  EXPECT_EQ(Pushed(), 0x0102u);
+  EXPECT_EQ(Reg(kZ80RegAF) >> 8, 1u);  // one INC A ran first
   EXPECT_EQ(Reg(kZ80RegIFF1), 0u);
+
+  // A handler's EI; RETI returns before the interrupt still pending is taken
+  // again, so the stack does not grow.
+  Program({0xFB, 0xED, 0x4D}, 0x0038);
+  EXPECT_EQ(z80_run(5), 31);
+  EXPECT_EQ(Reg(kZ80RegPC), 0x0038u);
+  EXPECT_EQ(Reg(kZ80RegSP), 0xEFFEu);
+  EXPECT_EQ(Pushed(), 0x0102u);
+
+  // EI at the end of a budget: the run goes on for the next instruction and
+  // the interrupt (overrunning the budget, as a last instruction may).
+  Program({0xFB, 0x3C, 0x3C}, 0x0300);
+  SetReg(kZ80RegSP, 0xF000);
+  SetReg(kZ80RegAF, 0);
+  EXPECT_EQ(z80_run(0), 21);
+  EXPECT_EQ(Reg(kZ80RegPC), 0x0038u);
+  EXPECT_EQ(Pushed(), 0x0302u);
+  EXPECT_EQ(Reg(kZ80RegAF) >> 8, 1u);
+
+  // EI; DI: never taken.
+  Program({0xFB, 0xF3, 0x00}, 0x0400);
+  z80_run(20);
+  EXPECT_EQ(Reg(kZ80RegPC), 0x0405u);  // EI, DI and three NOPs
+  EXPECT_EQ(Reg(kZ80RegIFF1), 0u);
+}
+
+TEST_F(Z80InterruptTest, AcceptanceTakesItsCyclesFromTheNextRun) {
+  const struct {
+    std::uint8_t mode;
+    int cycles;
+  } cases[] = {{0, 13}, {1, 13}, {2, 19}};
+  for (const auto& test : cases) {
+    Poke(0x0038, {0x00});        // a NOP where every mode lands
+    Poke(0x12FF, {0x38, 0x00});  // mode 2: the word at I * 256 + 0xFF
+    SetReg(kZ80RegIR, 0x1200);
+    SetReg(kZ80RegSP, 0xF000);
+    Enabled(test.mode, 0x0100);
+    z80_assert_irq(0xFF);  // mode 0: RST 38
+    EXPECT_EQ(Reg(kZ80RegPC), 0x0038u) << int{test.mode};
+    EXPECT_EQ(z80_run(0), test.cycles + 4) << int{test.mode};
+    z80_clear_irq();
+  }
+}
+
+int cyclesSeenByHandler = -1;
+void EndSliceOnWrite(std::uint16_t, std::uint8_t) {
+  cyclesSeenByHandler = z80_cycles_done();
+  z80_halt_slice();
+}
+
+TEST_F(Z80InterruptTest, TheInstructionAfterEiSeesTheRunsTrueCountAndMayEndIt) {
+  z80_port_writer(EndSliceOnWrite);
+  Program({0xFB, 0xD3, 0x10, 0x00, 0x00});  // EI; OUT (0x10),A; NOP; NOP
+  SetReg(kZ80RegIM, 1);
+  z80_assert_irq(0xFF);
+  EXPECT_EQ(z80_run(100), 4 + 11 + 13);  // ended after the OUT, the interrupt still taken
+  EXPECT_EQ(cyclesSeenByHandler, 4);
+  EXPECT_EQ(Reg(kZ80RegPC), 0x0038u);
+  EXPECT_EQ(Pushed(), 0x0103u);
+  EXPECT_EQ(z80_cycles_done(), 28);
 }
 
 TEST_F(Z80InterruptTest, EiWithTheLineDownOnlyEnables) {
@@ -82,10 +142,13 @@ TEST_F(Z80InterruptTest, InterruptOnHaltReturnsPastIt) {
   EXPECT_EQ(Reg(kZ80RegPC), 0x0038u);
   EXPECT_EQ(Pushed(), 0x0101u);
 
-  // EI; HALT with the line already up: taken right after EI, returning past the HALT.
+  // EI; HALT with the line already up: one idle step on the HALT, then the
+  // interrupt, returning past the HALT.
   SetReg(kZ80RegSP, 0xF000);
   Program({0xFB, 0x76}, 0x0200);
-  EXPECT_EQ(z80_run(0), 4);
+  // The acceptance above, taken between runs, is paid by this run: 13, then EI,
+  // the HALT's idle step and the second acceptance.
+  EXPECT_EQ(z80_run(20), 34);
   EXPECT_EQ(Reg(kZ80RegPC), 0x0038u);
   EXPECT_EQ(Pushed(), 0x0202u);
 }
@@ -109,7 +172,7 @@ TEST_F(Z80InterruptTest, NmiKeepsIff2AndRetnRestoresIt) {
   EXPECT_EQ(Reg(kZ80RegIFF1), 0u);
   EXPECT_EQ(Reg(kZ80RegIFF2), 1u);
   Poke(0x0066, {0xED, 0x45});  // RETN
-  EXPECT_EQ(z80_run(0), 14);
+  EXPECT_EQ(z80_run(0), 25);  // the NMI's 11 cycles, then RETN
   EXPECT_EQ(Reg(kZ80RegPC), 0x0101u);
   EXPECT_EQ(Reg(kZ80RegIFF1), 1u);
 }

@@ -90,6 +90,8 @@ void BuildScene(const std::string& scene) {
     SetWord(0xD000, 0);
     SetWord(0xD002, 0);
   }
+  // The table was written straight into VRAM: the sprite cache reads it.
+  VdpMemoriesReplaced();
 }
 
 }  // namespace
@@ -103,8 +105,10 @@ int main(int argc, char** argv) {
   }
   BuildScene(scene);
   const auto start = std::chrono::steady_clock::now();
-  for (int f = 0; f < frames; ++f)
+  for (int f = 0; f < frames; ++f) {
+    VdpBeginFrame();
     for (std::uint32_t line = 0; line < kVdpActiveLines; ++line) VdpRenderLine(line);
+  }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double lines = static_cast<double>(frames) * kVdpActiveLines;
   unsigned sum = 0;

@@ -110,6 +110,17 @@ std::uint32_t m68k_run(M68k& cpu, std::uint32_t cycles);
 // spurious vector 24. 0 accepted, 1 this level is already pending (the request
 // is dropped), 2 invalid level or vector.
 std::uint32_t m68k_interrupt(M68k& cpu, std::int32_t level, std::int32_t vector);
+// The level (0-7) that a device holding the interrupt lines until it is
+// acknowledged puts on them (0: none), the autovector serving it. Set during an
+// instruction (from a memory handler), the new level is acted on after the
+// next instruction, as the 68000 samples its lines before an instruction's last
+// bus cycle; set between runs or by the acknowledge callback, at once. Works
+// beside m68k_interrupt's requests; the higher level wins.
+void m68k_set_irq_level(M68k& cpu, std::int32_t level);
+// Called with the level when the CPU takes an interrupt from those lines,
+// before the exception's stack frame is written; may set a new level. Null:
+// none.
+void m68k_set_irq_acknowledge(M68k& cpu, void (*acknowledge)(std::int32_t level));
 // Outside a run: takes the highest pending interrupt that is due now.
 void m68k_service_interrupts(M68k& cpu);
 std::uint32_t m68k_get_context(M68k& cpu, M68kContext* out);

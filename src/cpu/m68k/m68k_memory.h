@@ -83,6 +83,21 @@ template <int S> M68K_INLINE void write(M68k& c, std::uint32_t address, std::uin
   write_slow(c, a, data, S);
 }
 
+// A long written by a pre-decrementing access (MOVE.L and MOVEM.L to
+// -(An)): the 68000 writes its low word first, then the high word, which a
+// device behind a handler can tell apart (two commands to the video
+// processor's control port, for one).
+M68K_INLINE void write_long_descending(M68k& c, std::uint32_t address, std::uint32_t data) {
+  const std::uint32_t a = address & 0xFFFFFF;
+  const MemoryRegion* r = c.page_write_word[a >> 16];
+  if (M68K_LIKELY(r != nullptr && r->handler.write == nullptr && a + 3 <= r->high)) {
+    write<4>(c, a, data);
+    return;
+  }
+  write<2>(c, a + 2, data & 0xFFFF);
+  write<2>(c, a, data >> 16);
+}
+
 // ---- Program regions, exceptions, SR ----
 
 // Looks up the program region of pc and moves the host PC there; on failure

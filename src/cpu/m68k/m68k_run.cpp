@@ -73,16 +73,58 @@ void fault(M68k& c, std::uint32_t vector) {
 namespace {
 
 // Takes the highest pending interrupt if it is due; true if one was taken.
+// Requests made with m68k_interrupt are cleared when taken; the lines of
+// m68k_set_irq_level stay as the device holds them, and the device hears of
+// the acknowledge instead.
 bool TakeInterrupt(M68k& c) {
   const std::uint32_t pending = c.ctx.interrupt_requests[0] & 0xFE;
-  if (pending == 0) return false;
-  const std::uint32_t level = 31 - static_cast<std::uint32_t>(__builtin_clz(pending));
+  const std::uint32_t line = static_cast<std::uint32_t>(c.irq_seen);
+  if (pending == 0 && line == 0) return false;
+  const std::uint32_t requested = pending ? 31 - static_cast<std::uint32_t>(__builtin_clz(pending)) : 0;
+  const std::uint32_t level = requested > line ? requested : line;
   if (level != 7 && level <= ((c.ctx.sr >> 8) & 7)) return false;
-  c.ctx.interrupt_requests[0] &= static_cast<std::uint8_t>(~(1u << level));
-  exception(c, c.ctx.interrupt_requests[level], current_pc(c));
+  std::uint32_t vector;
+  if (requested >= line) {
+    c.ctx.interrupt_requests[0] &= static_cast<std::uint8_t>(~(1u << level));
+    vector = c.ctx.interrupt_requests[level];
+  } else {
+    vector = 24 + level;
+    if (c.irq_acknowledge) {
+      c.acknowledging = true;
+      c.irq_acknowledge(static_cast<std::int32_t>(level));
+      c.acknowledging = false;
+    }
+  }
+  exception(c, vector, current_pc(c));
   c.ctx.sr = static_cast<std::uint16_t>((c.ctx.sr & ~kSrMask) | (level << 8));
   c.cycles -= 44;
   return true;
+}
+
+// At an instruction boundary while a change of the lines is on its way: the
+// check acts on what the lines carried when the finished instruction began;
+// if they carry something else now, the next instruction runs alone so that
+// its boundary brings the check one step closer.
+void StepIrqSample(M68k& c) {
+  c.irq_seen = c.irq_start;
+  if (c.irq_line == c.irq_seen) {
+    c.irq_tracking = false;
+    c.irq_one_more = false;
+    return;
+  }
+  c.irq_start = c.irq_line;
+  c.irq_one_more = true;
+}
+
+// Leaves one cycle of the budget for the next instruction and sets the rest
+// aside, so that the run loop is back after exactly one instruction.
+void RunOneInstructionIfWaiting(M68k& c) {
+  if (!c.irq_one_more || c.cycles <= 0) return;
+  c.irq_one_more = false;
+  if (c.cycles > 1) {
+    c.deferred += c.cycles - 1;
+    c.cycles = 1;
+  }
 }
 
 // With T set, exactly one instruction runs before the trace exception: the
@@ -107,6 +149,7 @@ void Enter(M68k& c, std::int32_t budget) {
   c.run_flags = kRunActive;
   set_ccr(c, c.ctx.sr);
   ensure_page_caches(c);
+  RunOneInstructionIfWaiting(c);
 }
 
 // Back to the record form; returns the cycles executed.
@@ -132,8 +175,13 @@ std::uint32_t m68k_run(M68k& c, std::uint32_t budget) {
   if (c.run_flags & kRunActive) return kM68kRunDone;  // not re-entrant
   if (c.ctx.interrupt_requests[0] & 1) {
     if (c.ctx.pc & 1) return kM68kRunHalted;
-    c.ctx.cycle_total += budget;
-    return kM68kRunDone;
+    // Stopped: held lines above the mask end the wait.
+    const std::int32_t mask = (c.ctx.sr >> 8) & 7;
+    if (c.irq_seen != 7 && c.irq_seen <= mask) {
+      c.ctx.cycle_total += budget;
+      return kM68kRunDone;
+    }
+    c.ctx.interrupt_requests[0] &= static_cast<std::uint8_t>(~1u);
   }
   Enter(c, static_cast<std::int32_t>(budget < kMaxBudget ? budget : kMaxBudget));
   if (lookup_pc(c, c.ctx.pc)) {
@@ -155,12 +203,14 @@ std::uint32_t m68k_run(M68k& c, std::uint32_t budget) {
         lookup_pc(c, current_pc(c));
         if (c.cycles <= 0) break;
       }
+      if (c.irq_tracking) StepIrqSample(c);
       if (c.stop_now) break;
       if (c.sr_written) {
         c.sr_written = false;
         c.cycles += c.deferred;
         c.deferred = 0;
         if (c.cycles > 0 && !(c.run_flags & kRunLookupFailed)) {
+          RunOneInstructionIfWaiting(c);
           check_interrupts = true;
           continue;
         }
@@ -174,6 +224,7 @@ std::uint32_t m68k_run(M68k& c, std::uint32_t budget) {
       c.cycles += c.deferred;
       c.deferred = 0;
       if (c.cycles <= 0 || (c.run_flags & kRunLookupFailed)) break;
+      RunOneInstructionIfWaiting(c);
       check_interrupts = false;
     }
   } else {
@@ -207,6 +258,9 @@ std::uint32_t m68k_reset(M68k& c) {
   invalidate_page_caches(c);
   x.pc = 1;
   x.interrupt_requests[0] = 1;
+  c.irq_seen = c.irq_line;
+  c.irq_tracking = false;
+  c.irq_one_more = false;
   const FetchRegion* r = find_fetch_region(x.fetch_map, 0);
   if (r == nullptr) return 1;
   auto read_long = [r](std::uint32_t a) {
@@ -236,6 +290,29 @@ std::uint32_t m68k_interrupt(M68k& c, std::int32_t level, std::int32_t vector) {
   }
   return 0;
 }
+
+void m68k_set_irq_level(M68k& c, std::int32_t level) {
+  level &= 7;
+  if ((c.run_flags & kRunActive) && !c.acknowledging) {
+    if (level == c.irq_line) return;
+    if (!c.irq_tracking) {
+      // The running instruction sampled the old level: end the slice after
+      // it so the run loop can follow the change from its boundary.
+      c.irq_tracking = true;
+      c.irq_start = c.irq_line;
+      c.deferred += c.cycles;
+      c.cycles = 0;
+    }
+    c.irq_line = level;
+    return;
+  }
+  c.irq_line = c.irq_seen = level;
+  c.irq_tracking = false;
+  c.irq_one_more = false;
+  if (level == 7 || level > ((c.ctx.sr >> 8) & 7)) c.ctx.interrupt_requests[0] &= static_cast<std::uint8_t>(~1u);
+}
+
+void m68k_set_irq_acknowledge(M68k& c, void (*acknowledge)(std::int32_t level)) { c.irq_acknowledge = acknowledge; }
 
 void m68k_service_interrupts(M68k& c) {
   if (c.run_flags & kRunActive) return;

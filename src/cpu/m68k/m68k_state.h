@@ -79,6 +79,18 @@ struct M68k {
   bool stop_now;           // RESET without a callback: leave the run at once
   std::uint32_t result;    // what m68k_run returns
 
+  // Interrupt lines held by a device until it is acknowledged
+  // (m68k_set_irq_level). The 68000 samples its lines during an instruction,
+  // so a level a write sets near the end of an instruction is acted on only
+  // after the next one: irq_seen follows irq_line one instruction behind.
+  std::int32_t irq_line;   // what the lines carry now
+  std::int32_t irq_seen;   // what the interrupt check acts on
+  std::int32_t irq_start;  // what the lines carried when the running instruction began
+  bool irq_tracking;       // a change made during an instruction is not yet seen
+  bool irq_one_more;       // the next instruction runs alone before the next check
+  bool acknowledging;      // inside the acknowledge callback: changes are seen at once
+  void (*irq_acknowledge)(std::int32_t level);
+
   // Lists the page caches were made for (to notice map changes cheaply).
   const MemoryRegion* cached_lists[4];
   M68kPageCache caches[kPageCacheSlots];

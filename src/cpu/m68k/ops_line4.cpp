@@ -127,7 +127,8 @@ template <int S, int M> void op_movem_to_memory(M68k& c, std::uint32_t op) {
     for (int i = 0; i < 16; ++i) {
       if (mask & (1u << i)) {
         a -= S;
-        write<S>(c, a, R(c, 15 - i));
+        if constexpr (S == 4) write_long_descending(c, a, R(c, 15 - i));
+        else write<S>(c, a, R(c, 15 - i));
         ++count;
       }
     }

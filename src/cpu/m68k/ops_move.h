@@ -19,6 +19,7 @@ void op_move(M68k& c, std::uint32_t op) {
     A(c, DR) = static_cast<std::uint32_t>(sext<S>(v));  // MOVEA: whole register, no flags
   } else {
     if constexpr (DM == kDn) set_d<S>(c, DR, v);
+    else if constexpr (DM == kAiPre && S == 4) write_long_descending(c, ea_address<DM, S>(c, DR), v);
     else write<S>(c, ea_address<DM, S>(c, DR), v);
     set_logic<S>(c, v);
   }

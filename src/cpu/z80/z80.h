@@ -4,7 +4,8 @@
 // data write); a page is either plain host memory or served by a handler. Ranges that
 // cover a page only partly are served by a short list of regions searched per access.
 // A run spends a budget of cycles (T-states) and returns the cycles used. Interrupts are
-// accepted when they are raised (if enabled) or when EI enables them, never polled.
+// accepted when they are raised (if enabled) or after the instruction that follows the
+// EI enabling them, never polled.
 #pragma once
 
 #include <cstddef>
@@ -132,7 +133,8 @@ void z80_reset_cpu();
 // from a handler (such a call returns 0 and does nothing).
 int z80_run(int budget);
 // Asserts the interrupt line with the vector byte; accepts the interrupt at once if IFF1
-// is set. Acceptance costs no cycles and does not lower the line.
+// is set. Acceptance takes the processor's 13 cycles (19 in mode 2; 11 for the NMI),
+// from the next run's budget when it happens between runs; it does not lower the line.
 void z80_assert_irq(std::uint8_t vector);
 void z80_clear_irq();
 void z80_pulse_nmi();

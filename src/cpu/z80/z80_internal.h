@@ -15,6 +15,14 @@ struct Globals {
   std::int32_t remaining;
   std::int32_t requested;
   bool running;
+  // Set by EI with the interrupt line up: the interrupt is due after the next
+  // instruction. Meanwhile `hidden` cycles of the budget are kept out of the run
+  // loop's count (the remaining budget is remaining + hidden).
+  bool acceptAfterNext;
+  std::int32_t hidden;
+  // Cycles of interrupt acceptances that happened between runs: the next run starts
+  // with them spent.
+  int owed;
 
   Globals();
 };

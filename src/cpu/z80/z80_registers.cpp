@@ -14,6 +14,9 @@ void z80_reset_cpu() {
   cx.im = 0;
   cx.vector = 0;
   cx.irqLine = 0;
+  core.acceptAfterNext = false;
+  core.hidden = 0;
+  core.owed = 0;
   cx.ix = cx.iy = 0xFFFF;
   cx.af = 0x0040;
   cx.lastResult = 0x40;

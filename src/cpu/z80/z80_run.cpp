@@ -27,7 +27,8 @@ int z80_run(int budget) {
   Z80Context& cx = core.context;
   core.running = true;
   core.requested = budget;
-  core.remaining = budget;
+  core.remaining = budget - core.owed;
+  core.owed = 0;
 
   std::int32_t left;
   // Working registers: A and F as bytes, the pairs as 16-bit values in wider variables
@@ -238,6 +239,20 @@ int z80_run(int budget) {
     // One subtraction per instruction; the run ends when it reaches zero or borrows.
     left -= cost;
     if (left <= 0) break;
+  }
+
+  if (core.acceptAfterNext) {
+    // The instruction after EI has run: the budget set aside comes back and the
+    // interrupt is taken if it is still wanted; then the run goes on.
+    core.acceptAfterNext = false;
+    left += core.hidden;
+    core.hidden = 0;
+    if (cx.iff1 != 0 && cx.irqLine != 0) {
+      Z80_SYNC_OUT();
+      z80core::AcceptInterrupt();
+      Z80_SYNC_IN();
+    }
+    if (left > 0) goto next_opcode;
   }
 
   Z80_SYNC_OUT();

@@ -32,7 +32,7 @@ std::uintptr_t DefaultFetchBase(unsigned page) {
 
 // Program start: registers clear, every page unmapped (reads 0xFF, writes dropped,
 // fetches 0xFF), default port handlers.
-Globals::Globals() : context{}, remaining(0), requested(0), running(false) {
+Globals::Globals() : context{}, remaining(0), requested(0), running(false), acceptAfterNext(false), hidden(0), owed(0) {
   for (unsigned p = 0; p < 256; ++p) context.fetch[p] = DefaultFetchBase(p);
   ClearMaps(context);
 }

@@ -1,0 +1,219 @@
+// Battery-backed cartridge RAM: the header's declaration, the 68000's view of
+// it (and the ROM/RAM switch of large cartridges), and the file that keeps it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "genesis/genesis.h"
+#include "support/headless_fixture.h"
+#include "support/zip_builder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// An image of `size` bytes (file order) whose header declares RAM.
+std::vector<std::uint8_t> Declaring(std::size_t size, std::uint8_t type, std::uint32_t start, std::uint32_t end) {
+  std::vector<std::uint8_t> image = TinyCartridge(size);
+  const std::uint8_t field[12] = {'R',
+                                  'A',
+                                  type,
+                                  0x20,
+                                  static_cast<std::uint8_t>(start >> 24),
+                                  static_cast<std::uint8_t>(start >> 16),
+                                  static_cast<std::uint8_t>(start >> 8),
+                                  static_cast<std::uint8_t>(start),
+                                  static_cast<std::uint8_t>(end >> 24),
+                                  static_cast<std::uint8_t>(end >> 16),
+                                  static_cast<std::uint8_t>(end >> 8),
+                                  static_cast<std::uint8_t>(end)};
+  std::memcpy(image.data() + 0x1B0, field, sizeof field);
+  return image;
+}
+
+class CartridgeRamTest : public HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    genesis.cartRam = {};
+    genesis.frameNumber = 0;
+  }
+  void Declare(std::size_t size, std::uint8_t type, std::uint32_t start, std::uint32_t end) {
+    const auto image = Declaring(size, type, start, end);
+    std::memcpy(genesis.imageBuffer, image.data(), image.size());
+    CartridgeRamFromHeader(genesis.imageBuffer, static_cast<std::uint32_t>(size));
+  }
+};
+
+TEST(CartridgeRamFileNames, TheImagesNameCutAtItsLastDot) {
+  struct Case {
+    const char* image;
+    const char* file;
+  };
+  const Case cases[] = {
+      {"/games/Sonic.bin", "/games/Sonic.srm"},  {"GAME.BIN", "GAME.srm"},
+      {"/my.games/sonic.md", "/my.games/sonic.srm"}, {"saves/pack.v2.zip", "saves/pack.v2.srm"},
+      {"/my.games/sonic", "/my.games/sonic.srm"},    {"./.hidden", "./.hidden.srm"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CartridgeRamFileName(c.image), c.file) << c.image;
+}
+
+TEST_F(CartridgeRamTest, HeaderDeclarations) {
+  struct Case {
+    const char* what;
+    std::size_t imageSize;
+    std::uint8_t type;
+    std::uint32_t start, end;
+    bool present;
+    CartridgeRam::Lanes lanes;
+    std::uint32_t size;
+    bool battery, mapped;
+  };
+  const Case cases[] = {
+      {"odd bytes", 0x100000, 0xF8, 0x200001, 0x20FFFF, true, CartridgeRam::kOddBytes, 0x8000, true, true},
+      {"whole words", 0x100000, 0xE0, 0x200000, 0x20FFFF, true, CartridgeRam::kWord, 0x10000, true, true},
+      {"even bytes", 0x100000, 0xF0, 0x200000, 0x203FFE, true, CartridgeRam::kEvenBytes, 0x2000, true, true},
+      {"no battery", 0x100000, 0xB8, 0x200001, 0x2003FF, true, CartridgeRam::kOddBytes, 0x200, false, true},
+      {"over 2 MB: switched in", 0x300000, 0xF8, 0x200001, 0x20FFFF, true, CartridgeRam::kOddBytes, 0x8000, true, false},
+      {"larger than 64 KB", 0x100000, 0xE0, 0x200000, 0x2FFFFF, true, CartridgeRam::kWord, 0x10000, true, true},
+      {"end before start", 0x100000, 0xF8, 0x200001, 0x100000, false, CartridgeRam::kWord, 0, false, false},
+      {"outside the cartridge", 0x100000, 0xF8, 0x400001, 0x40FFFF, false, CartridgeRam::kWord, 0, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    genesis.cartRam = {};
+    Declare(c.imageSize, c.type, c.start, c.end);
+    const CartridgeRam& ram = genesis.cartRam;
+    EXPECT_EQ(ram.present, c.present);
+    if (!c.present) continue;
+    EXPECT_EQ(ram.lanes, c.lanes);
+    EXPECT_EQ(ram.size, c.size);
+    EXPECT_EQ(ram.battery, c.battery);
+    EXPECT_EQ(ram.mapped, c.mapped);
+  }
+  // Without "RA" there is none.
+  std::vector<std::uint8_t> plain = TinyCartridge(0x1000);
+  CartridgeRamFromHeader(plain.data(), 0x1000);
+  EXPECT_FALSE(genesis.cartRam.present);
+}
+
+TEST_F(CartridgeRamTest, The68000ReachesItInItsRangeAndItsByteLane) {
+  Declare(0x100000, 0xF8, 0x200001, 0x2003FF);
+  CartridgeRamLoad("");
+  genesis.imageBuffer[0x200400 ^ 1] = 0x5A;  // past the RAM: the image
+  CartridgeWriteByte(0x200001, 0x12);
+  CartridgeWriteByte(0x200000, 0x34);  // the even byte is not connected
+  CartridgeWriteWord(0x200002, 0xABCD);
+  EXPECT_EQ(ReadBusByte(0x200001), 0x12);
+  EXPECT_EQ(ReadBusByte(0x200000), 0xFF);
+  EXPECT_EQ(ReadBusWord(0x200000), 0xFF12);
+  EXPECT_EQ(ReadBusWord(0x200002), 0xFFCD);
+  EXPECT_EQ(genesis.cartRam.bytes[1], 0xCD);
+  EXPECT_EQ(ReadBusByte(0x200400), 0x5A);
+  CartridgeWriteByte(0x200400, 0x77);
+  EXPECT_EQ(ReadBusByte(0x200400), 0x5A) << "the image never changes";
+}
+
+TEST_F(CartridgeRamTest, LargeCartridgesSwitchBetweenRomAndRam) {
+  Declare(0x300000, 0xF8, 0x200001, 0x20FFFF);
+  CartridgeRamLoad("");
+  genesis.imageBuffer[0x200001 ^ 1] = 0x99;
+  EXPECT_EQ(ReadBusByte(0x200001), 0x99) << "the ROM answers until the RAM is switched in";
+  CartridgeWriteByte(0x200001, 0x11);
+  IoWriteByte(0xA130F1, 0x01);
+  EXPECT_EQ(ReadBusByte(0x200001), 0xFF) << "a write while the ROM answered went nowhere";
+  CartridgeWriteByte(0x200001, 0x22);
+  EXPECT_EQ(ReadBusByte(0x200001), 0x22);
+  IoWriteWord(0xA130F0, 0x0003);  // in, but protected
+  CartridgeWriteByte(0x200001, 0x33);
+  EXPECT_EQ(ReadBusByte(0x200001), 0x22);
+  IoWriteByte(0xA130F1, 0x00);
+  EXPECT_EQ(ReadBusByte(0x200001), 0x99);
+}
+
+TEST_F(CartridgeRamTest, FileReadAtTheStartWrittenSoonAfterAChangeAndAtTheEnd) {
+  Declare(0x100000, 0xF8, 0x200001, 0x2003FF);  // 512 bytes
+  WriteFile("game.srm", {1, 2, 3});
+  CartridgeRamLoad("game.srm");
+  EXPECT_EQ(ReadBusByte(0x200001), 1);
+  EXPECT_EQ(ReadBusByte(0x200005), 3);
+  EXPECT_EQ(ReadBusByte(0x200007), 0xFF) << "past a short file the RAM is erased";
+
+  genesis.frameNumber = 10;
+  CartridgeWriteByte(0x200001, 0x44);
+  genesis.frameNumber = 20;
+  CartridgeWriteByte(0x200003, 0x55);
+  CartridgeRamFrameDone(129);
+  EXPECT_EQ(ReadAll("game.srm").size(), 3u) << "not yet";
+  CartridgeRamFrameDone(130);  // two seconds after the first change
+  std::vector<std::uint8_t> expected(512, 0xFF);
+  expected[0] = 0x44;
+  expected[1] = 0x55;
+  expected[2] = 3;
+  EXPECT_EQ(ReadAll("game.srm"), expected);
+
+  fs::remove("game.srm");
+  CartridgeRamStore();
+  EXPECT_FALSE(fs::exists("game.srm")) << "nothing changed since";
+  CartridgeWriteByte(0x200003, 0x55);
+  EXPECT_FALSE(fs::exists("game.srm")) << "the same value is no change";
+  CartridgeWriteByte(0x200003, 0x66);
+  CartridgeRamStore();
+  EXPECT_EQ(ReadAll("game.srm").at(1), 0x66);
+  EXPECT_TRUE(Messages().empty());
+
+  // RAM without a battery forgets.
+  Declare(0x100000, 0xB8, 0x200001, 0x2003FF);
+  CartridgeRamLoad("volatile.srm");
+  EXPECT_EQ(ReadBusByte(0x200001), 0xFF);
+  CartridgeWriteByte(0x200001, 0x01);
+  CartridgeRamStore();
+  EXPECT_FALSE(fs::exists("volatile.srm"));
+}
+
+TEST_F(CartridgeRamTest, AFileThatCannotBeWrittenIsReportedOnceAndPlayGoesOn) {
+  Declare(0x100000, 0xF8, 0x200001, 0x2003FF);
+  CartridgeRamLoad("no-such-folder/game.srm");
+  for (int i = 0; i < 3; ++i) {
+    CartridgeWriteByte(0x200001, static_cast<std::uint8_t>(i));
+    CartridgeRamStore();
+  }
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_NE(Messages()[0].find("no-such-folder/game.srm"), std::string::npos) << Messages()[0];
+  EXPECT_EQ(ReadBusByte(0x200001), 2);
+}
+
+// The test cartridge counts its starts in its RAM.
+TEST_F(CartridgeRamTest, TheCartridgeKeepsItsDataAcrossRuns) {
+  OpenMainWindow();
+  CopyCartridge("cart_ram", "Game.bin");
+  for (int run = 0; run < 2; ++run) {
+    backend.frameLimit = 5 * (run + 1);  // five frames each (the count goes on across runs)
+    backend.AnswerDialog("Game.bin");
+    OpenRomFile(shell.mainWindow);
+  }
+  const auto saved = ReadAll("Game.srm");
+  ASSERT_EQ(saved.size(), 0x2000u);
+  EXPECT_EQ(saved[0], 2);
+  EXPECT_EQ(saved[1], 0x51);
+  EXPECT_EQ(saved[2], 0x4C);
+
+  // An image from an archive keeps its data beside the archive, named after it.
+  fs::create_directory("saves");
+  ASSERT_TRUE(WriteZip("saves/Pack.zip", {{"GAME.BIN", ReadAll("Game.bin")}}));
+  backend.frameLimit = 15;
+  backend.AnswerDialog("saves/Pack.zip");
+  OpenRomFile(shell.mainWindow);
+  ASSERT_TRUE(fs::exists("saves/Pack.srm"));
+  EXPECT_EQ(ReadAll("saves/Pack.srm")[0], 1);
+}
+
+}  // namespace
