@@ -20,6 +20,8 @@ namespace {
 
 constexpr int kExitBadUsage = 2;
 constexpr int kExitLoadFailed = 1;
+// Frame counts and numbers: over a year of emulated time at 60 frames a second.
+constexpr long kLargestFrameCount = 2147483647;
 
 struct CommandLine {
   bool headless = false;
@@ -46,15 +48,16 @@ struct CommandLine {
 const char* const kUsage =
     "usage: quillon [options] [ROM]\n"
     "\n"
-    "Runs a Genesis/MegaDrive (.SMD, .BIN), Master System / Game Gear (.SMS, .GG)\n"
-    "or SG-1000 (.SG, .SC) image, or the first such image inside a .ZIP archive.\n"
+    "Runs a Genesis/MegaDrive (.BIN, .MD, .GEN, .SMD), Master System / Game Gear\n"
+    "(.SMS, .GG) or SG-1000 (.SG, .SC) image, or the first such image inside a .ZIP\n"
+    "archive.\n"
     "A ROM named here is opened as if chosen with File > Load Rom.\n"
     "It runs in a window (with sound, at 60 frames per second) when a desktop\n"
     "display can be opened, and headless otherwise.\n"
     "\n"
     "options:\n"
     "  --headless     run without a display or sound card; messages go to stderr\n"
-    "  --frames N     stop after N emulated frames\n"
+    "  --frames N     stop after N emulated frames (0 to 2147483647; 0 runs none)\n"
     "  --unpaced      in a window, run as fast as the host goes instead of at\n"
     "                 60 frames per second (also: QUILLON_UNPACED=1)\n"
     "  --screenshot FILE.png\n"
@@ -67,8 +70,9 @@ const char* const kUsage =
     "  --no-debugger  start Genesis games at once instead of in the debugger\n"
     "  --save-state-at N\n"
     "                 save the state to the current slot at the end of frame N\n"
+    "                 (Genesis images; the state lies beside the image, IMAGE.gs0)\n"
     "  --load-state   load the current slot's state before the first frame\n"
-    "  --wav FILE     write the sound played to FILE (16-bit stereo WAV) at the end\n"
+    "  --wav FILE     write the sound played to FILE (16-bit stereo WAV) as it plays\n"
     "                 (implies --headless)\n"
     "  --rate HZ      sound output rate: 8192, 11025 or 22050 (default 22050)\n"
     "  --pad6         Genesis pads with six buttons (X Y Z Mode) instead of three\n"
@@ -83,7 +87,7 @@ const char* const kUsage =
 
 bool ParseCount(std::string_view text, long& value) {
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size() && value >= 0;
+  return error == std::errc() && end == text.data() + text.size() && value >= 0 && value <= kLargestFrameCount;
 }
 
 // Returns false after printing what is wrong with the command line.
@@ -108,7 +112,8 @@ bool Parse(int argc, char** argv, CommandLine& line) {
       long frames = 0;
       if (!text) return false;
       if (!ParseCount(text, frames)) {
-        std::fprintf(stderr, "quillon: --frames needs a whole number of frames, not '%s'\n", text);
+        std::fprintf(stderr, "quillon: --frames needs a whole number of frames from 0 to %ld, not '%s'\n",
+                     kLargestFrameCount, text);
         return false;
       }
       line.frames = frames;
@@ -122,12 +127,17 @@ bool Parse(int argc, char** argv, CommandLine& line) {
       const char* text = value("--save-state-at");
       if (!text) return false;
       if (!ParseCount(text, line.saveStateAt)) {
-        std::fprintf(stderr, "quillon: --save-state-at needs a frame number, not '%s'\n", text);
+        std::fprintf(stderr, "quillon: --save-state-at needs a frame number from 0 to %ld, not '%s'\n",
+                     kLargestFrameCount, text);
         return false;
       }
     } else if (arg == "--screenshot") {
       const char* text = value("--screenshot");
       if (!text) return false;
+      if (!*text) {
+        std::fprintf(stderr, "quillon: --screenshot needs a file name\n");
+        return false;
+      }
       line.screenshotPath = text;
     } else if (arg == "--keys") {
       const char* text = value("--keys");
@@ -209,15 +219,40 @@ bool WriteScreenshot(const host::headless::HeadlessBackend& backend, const std::
   return true;
 }
 
-// The sound written to the looping buffer, at the rate of that buffer.
-bool WriteSound(const host::headless::HeadlessBackend& backend, const std::string& path) {
+// The WAV file, written as the sound plays; completed here at the end.
+bool FinishSound(const host::headless::HeadlessBackend& backend, host::headless::WavRecorder& recorder,
+                 const std::string& openError) {
+  std::string error = openError;
   const int rate = backend.RecordedSoundRate() ? backend.RecordedSoundRate() : soundSettings.rate;
-  std::string error;
-  if (!host::headless::WriteWav(path, rate, backend.RecordedSound(), error)) {
-    std::fprintf(stderr, "quillon: could not write the sound: %s\n", error.c_str());
-    return false;
+  if (error.empty() && recorder.Finish(rate, error)) return true;
+  std::fprintf(stderr, "quillon: could not write the sound: %s\n", error.c_str());
+  return false;
+}
+
+// The save-state requests of the command line that were not done; what
+// failed has been reported by the save or load itself.
+bool StateRequestsDone(const CommandLine& line) {
+  using Outcome = GenesisGlobals::Outcome;
+  const bool genesisRan = dynamic_cast<GenesisDriver*>(shell.currentDriver) != nullptr;
+  bool done = true;
+  if (line.saveStateAt >= 0 && genesis.saveAtFrameOutcome != Outcome::Done) {
+    done = false;
+    if (genesis.saveAtFrameOutcome == Outcome::NotReached) {
+      if (genesisRan) {
+        std::fprintf(stderr, "quillon: --save-state-at %ld: the run ended before that frame, so no state was saved\n",
+                     line.saveStateAt);
+      } else {
+        std::fprintf(stderr, "quillon: --save-state-at: no Genesis image ran (states are kept for Genesis images)\n");
+      }
+    }
   }
-  return true;
+  if (line.loadState && genesis.loadStateFirstOutcome != Outcome::Done) {
+    done = false;
+    if (genesis.loadStateFirstOutcome == Outcome::NotReached) {
+      std::fprintf(stderr, "quillon: --load-state: no Genesis image ran (states are kept for Genesis images)\n");
+    }
+  }
+  return done;
 }
 
 // The shell's options from the command line, for either back end.
@@ -228,6 +263,8 @@ void ConfigureShell(const CommandLine& line, bool batch) {
   genesis.enterDebugger = line.debugger;
   genesis.saveAtFrame = line.saveStateAt;
   genesis.loadStateFirst = line.loadState;
+  genesis.saveAtFrameOutcome = GenesisGlobals::Outcome::NotReached;
+  genesis.loadStateFirstOutcome = GenesisGlobals::Outcome::NotReached;
   genesis.sixButtonPads = line.sixButtonPads;
   genesis.regionOverride = line.region;
   segaCd.biosPath = line.scdBiosPath.value_or("");
@@ -267,6 +304,12 @@ int RunHeadless(const CommandLine& line) {
   backend.batch = true;
   backend.frameLimit = line.frames;
   backend.keyScript = line.keys;
+  // Sound is kept only to be written, and written as it plays: a run of any
+  // length holds none of it in memory.
+  backend.keepSound = false;
+  host::headless::WavRecorder recorder;
+  std::string wavError;
+  if (!line.wavPath.empty() && recorder.Open(line.wavPath, wavError)) backend.soundRecorder = &recorder;
   if (!line.romPath.empty()) backend.AnswerDialog(line.romPath);
   host::InstallBackend(&backend);
   ConfigureShell(line, true);
@@ -275,9 +318,11 @@ int RunHeadless(const CommandLine& line) {
   const int status = ShellMain(options);
   if (status != 0) return status;
   if (!line.romPath.empty() && !shell.lastLoadSucceeded) return kExitLoadFailed;
-  if (!line.screenshotPath.empty() && !WriteScreenshot(backend, line.screenshotPath)) return kExitLoadFailed;
-  if (!line.wavPath.empty() && !WriteSound(backend, line.wavPath)) return kExitLoadFailed;
-  return 0;
+  // Every output and request is tried and each failure told, not only the first.
+  bool done = StateRequestsDone(line);
+  if (!line.screenshotPath.empty() && !WriteScreenshot(backend, line.screenshotPath)) done = false;
+  if (!line.wavPath.empty() && !FinishSound(backend, recorder, wavError)) done = false;
+  return done ? 0 : kExitLoadFailed;
 }
 
 }  // namespace

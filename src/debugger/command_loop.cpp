@@ -1,9 +1,11 @@
 // The debugger's command loop and its register and memory dumps.
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 
 #include "cpu/m68k/m68k.h"
 #include "debugger/debugger.h"
+#include "host/host.h"
 
 DebuggerGlobals debugger;
 
@@ -21,13 +23,21 @@ const char* const kHelp =
     "r                     Show register dump and next instruction\n"
     "s [n]                 Switch to CPU [n]\n"
     "t [hex number]        Trace through [hex number] instructions\n"
-    "u [address]           Unassemble code, starting at [address]\n";
+    "u [address]           Unassemble code, starting at [address]\n"
+    "v                     Verbose: trace every SegaCD sub-CPU access (on/off)\n";
 
-// Reads a number in the base after any blanks; false when no digit was read.
-bool ParseNumber(const char* text, int base, std::uint32_t& value) {
+// How often a long run looks for a request to stop (in instructions).
+constexpr std::uint32_t kBreakCheckInterval = 4096;
+
+enum class Number { None, Valid, TooLarge };
+
+// Reads a number in the base after any blanks: None when no digit was read,
+// TooLarge when it does not fit 32 bits (nothing is then to be done with it).
+Number ReadNumber(const char* text, int base, std::uint32_t& value) {
   while (*text == ' ' || *text == '\t') ++text;
   value = 0;
   bool any = false;
+  bool tooLarge = false;
   for (; *text; ++text) {
     const int c = std::tolower(static_cast<unsigned char>(*text));
     int digit;
@@ -39,18 +49,47 @@ bool ParseNumber(const char* text, int base, std::uint32_t& value) {
       break;
     }
     if (digit >= base) break;
-    value = value * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(digit);
+    const std::uint64_t next = static_cast<std::uint64_t>(value) * static_cast<std::uint64_t>(base) +
+                               static_cast<std::uint64_t>(digit);
+    if (next > 0xFFFFFFFFu) tooLarge = true;
+    value = static_cast<std::uint32_t>(next);
     any = true;
   }
-  return any;
+  if (tooLarge) return Number::TooLarge;
+  return any ? Number::Valid : Number::None;
 }
+
+// A number that does not fit 32 bits is never cut down to one that does.
+void ReportTooLarge(int base) {
+  ConPrint(base == 16 ? "Number too large (at most FFFFFFFF)\n" : "Number too large (at most 4294967295)\n");
+}
+
 
 CpuDescriptor& Current() { return debugger.cpus[debugger.current]; }
 
 bool Registered(int index) { return index >= 0 && index < kDbgCpuSlots && debugger.cpus[index].context; }
 
+// Runs one instruction at a time until `done` says so, or until the user
+// stops it (Ctrl+C, a key on a terminal, the end of the input); false when
+// stopped.
+template <typename Done> bool RunUntil(CpuDescriptor& cpu, Done done) {
+  host::ConsoleStartBreakWatch();
+  bool finished = true;
+  for (std::uint32_t n = 1; !done(); ++n) {
+    cpu.execute(1);
+    if (n % kBreakCheckInterval == 0 && host::ConsoleBreakRequested()) {
+      finished = false;
+      break;
+    }
+  }
+  host::ConsoleStopBreakWatch();
+  if (!finished) ConPrint("Stopped\n");
+  return finished;
+}
+
 void Execute(CpuDescriptor& cpu, std::uint32_t instructions) {
-  for (std::uint32_t i = 0; i < instructions; ++i) cpu.execute(1);
+  std::uint32_t executed = 0;
+  RunUntil(cpu, [&] { return executed++ == instructions; });
 }
 
 void SelectCpuInteractively() {
@@ -63,8 +102,16 @@ void SelectCpuInteractively() {
   ConPrint("Select CPU (0-%u):", last < 0 ? 0u : static_cast<unsigned>(last));
   char line[kLineLength + 1];
   ConReadLine(line, kLineLength);
+  const char* answer = line;
+  while (*answer == ' ' || *answer == '\t') ++answer;
+  if (*answer == '\0') return;  // no answer keeps the current CPU
   std::uint32_t n;
-  if (ParseNumber(line, 10, n) && static_cast<int>(n) <= last) debugger.current = static_cast<int>(n);
+  // Only a listed CPU can be chosen; anything else is said to be wrong.
+  if (ReadNumber(answer, 10, n) == Number::Valid && last >= 0 && n <= static_cast<std::uint32_t>(last)) {
+    debugger.current = static_cast<int>(n);
+  } else {
+    ConPrint("Invalid CPU number\n");
+  }
 }
 
 }  // namespace
@@ -148,6 +195,14 @@ int DebuggerMain(int index, void (*hardwareDump)()) {
     std::uint32_t value = 0;
     CpuDescriptor& cpu = Current();
 
+    // The argument as a number, in the base the command reads it in.
+    const int base = command == 'i' || command == 's' ? 10 : 16;
+    const Number number = missing ? Number::None : ReadNumber(argument, base, value);
+    if (number == Number::TooLarge && std::strchr("bdijtu", command)) {
+      ReportTooLarge(base);
+      continue;
+    }
+
     switch (command) {
       case '?':
         ConPrint("%s", kHelp);
@@ -155,15 +210,17 @@ int DebuggerMain(int index, void (*hardwareDump)()) {
       case 'b':
         if (missing) {
           ConPrint("Need an address\n");
-        } else if (!ParseNumber(argument, 16, value)) {
+        } else if (number != Number::Valid) {
           ConPrint("Invalid address\n");
         } else {
-          while (cpu.context->pc != value) working.execute(1);
+          // An address never reached no longer runs for ever: the user can
+          // stop the run, and it stops by itself when the input has ended.
+          RunUntil(working, [&] { return cpu.context->pc == value; });
           DbgShowRegisters();
         }
         break;
       case 'd':
-        if (!missing && ParseNumber(argument, 16, value)) cpu.dumpAddress = value;
+        if (number == Number::Valid) cpu.dumpAddress = value;
         DbgDumpMemory();
         break;
       case 'h':
@@ -172,10 +229,10 @@ int DebuggerMain(int index, void (*hardwareDump)()) {
       case 'i':
         if (missing) {
           ConPrint("Need an interrupt number\n");
-        } else if (!ParseNumber(argument, 10, value)) {
+        } else if (number != Number::Valid) {
           ConPrint("Invalid interrupt number\n");
         } else {
-          ConPrint("Interrupt %d generated\n", static_cast<int>(value));
+          ConPrint("Interrupt %u generated\n", static_cast<unsigned>(value));
           working.interrupt(static_cast<std::int32_t>(value), -1);
           working.flushInterrupts();
           DbgShowRegisters();
@@ -185,7 +242,7 @@ int DebuggerMain(int index, void (*hardwareDump)()) {
       case 'j':
         if (missing) {
           ConPrint("Need an address\n");
-        } else if (!ParseNumber(argument, 16, value)) {
+        } else if (number != Number::Valid) {
           ConPrint("Invalid address\n");
         } else {
           cpu.context->pc = value;
@@ -204,7 +261,8 @@ int DebuggerMain(int index, void (*hardwareDump)()) {
         if (missing) {
           SelectCpuInteractively();
           working = Current();
-        } else if (ParseNumber(argument, 10, value) && value >= 1 && Registered(static_cast<int>(value))) {
+        } else if (number == Number::Valid && value >= 1 && value < static_cast<std::uint32_t>(kDbgCpuSlots) &&
+                   Registered(static_cast<int>(value))) {
           debugger.current = static_cast<int>(value);
           working = Current();
         } else {
@@ -213,15 +271,19 @@ int DebuggerMain(int index, void (*hardwareDump)()) {
         break;
       case 't': {
         std::uint32_t count = 1;
-        if (!missing && ParseNumber(argument, 16, value)) count = value;
+        if (number == Number::Valid) count = value;
         if (count == 0) break;
         Execute(working, count);
         DbgShowRegisters();
         break;
       }
       case 'u':
-        if (!missing && ParseNumber(argument, 16, value)) cpu.unassembleAddress = value;
+        if (number == Number::Valid) cpu.unassembleAddress = value;
         DbgUnassemble(16);
+        break;
+      case 'v':
+        debugger.verbose = !debugger.verbose;
+        ConPrint("SegaCD access trace %s\n", debugger.verbose ? "on" : "off");
         break;
       default:
         break;

@@ -43,6 +43,9 @@ struct CpuDescriptor {
 struct DebuggerGlobals {
   CpuDescriptor cpus[kDbgCpuSlots];
   int current = 0;
+  // Verbose mode (the v command): the SegaCD unit traces every sub-CPU
+  // access on the console.
+  bool verbose = false;
 };
 extern DebuggerGlobals debugger;
 

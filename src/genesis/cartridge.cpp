@@ -7,12 +7,27 @@
 
 namespace {
 
-bool ContainsSmd(const char* upperPath) { return std::strstr(upperPath, ".SMD") != nullptr; }
-
-void UpperCase(char* text) {
-  for (; *text; ++text) {
-    if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 'a' + 'A');
+// The interleaved .SMD layout is told by its 512-byte header, whatever the
+// file's extension: bytes 8 and 9 of the header hold 0xAA 0xBB. A copy whose
+// header lacks them is still told by its size (the header and whole 16 KB
+// blocks) and by its first block, which de-interleaves to a cartridge header
+// ("SEGA" at 0x100) where the file read plainly shows none. Anything else is
+// a plain image, an .SMD-named one included.
+bool HasSmdLayout(std::FILE* file, std::uint32_t size) {
+  if (size < kSmdHeaderSize) return false;
+  const std::uint32_t wanted = size < kSmdHeaderSize + kSmdBlockSize ? kSmdHeaderSize : kSmdHeaderSize + kSmdBlockSize;
+  auto start = std::make_unique<std::uint8_t[]>(kSmdHeaderSize + kSmdBlockSize);
+  const bool read = std::fread(start.get(), 1, wanted, file) == wanted;
+  std::rewind(file);
+  if (!read) return false;
+  if (start[8] == 0xAA && start[9] == 0xBB) return true;
+  if (wanted < kSmdHeaderSize + kSmdBlockSize || (size - kSmdHeaderSize) % kSmdBlockSize != 0 ||
+      std::memcmp(start.get() + 0x100, "SEGA", 4) == 0) {
+    return false;
   }
+  auto block = std::make_unique<std::uint8_t[]>(kSmdBlockSize);
+  DeinterleaveSmdBlock(block.get(), start.get() + kSmdHeaderSize);
+  return std::memcmp(block.get() + 0x100, "SEGA", 4) == 0;
 }
 
 bool LoadSmd(std::FILE* file, std::uint32_t size) {
@@ -58,8 +73,7 @@ bool GenesisDriver::LoadRom(const char* romPath) {
   std::FILE* file = OpenImageFile(path, size);
   if (!file) return false;
 
-  UpperCase(path);
-  const bool smd = ContainsSmd(path);
+  const bool smd = HasSmdLayout(file, size);
   const bool loaded = smd ? LoadSmd(file, size) : LoadBin(file, size);
   std::fclose(file);
   if (!loaded) {

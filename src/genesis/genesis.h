@@ -101,6 +101,11 @@ struct GenesisGlobals {
   bool enterDebugger = true;   // each run starts in the debugger
   long saveAtFrame = -1;       // save the state at the end of this frame (from 0)
   bool loadStateFirst = false; // load the current slot before the first frame
+  // What became of those two requests in the last run (batch use reports
+  // the ones that were not done).
+  enum class Outcome { NotReached, Done, Failed };
+  Outcome saveAtFrameOutcome = Outcome::NotReached;
+  Outcome loadStateFirstOutcome = Outcome::NotReached;
   bool sixButtonPads = false;  // both ports carry 6-button pads
   int regionOverride = -1;     // a version byte that replaces the header's, or -1
 };
@@ -126,8 +131,9 @@ void Z80BusWrite(std::uint16_t address, std::uint8_t byte);
 // Installs the Z80's maps and resets it.
 void GenesisSetUpZ80();
 // Installs the 68000's maps, swaps the image to host word order, and resets
-// the 68000 from the cartridge's vectors (a failure ends the program).
-void GenesisSetUpM68k();
+// the 68000 from the cartridge's vectors. False after a message when the
+// 68000 cannot start there (an odd start address).
+bool GenesisSetUpM68k();
 
 // Interrupt kinds of the main 68000: 0 vertical (level 6), 1 horizontal (4),
 // 2 external (2).
@@ -192,19 +198,25 @@ class GenesisDriver : public ConsoleDriver {
   std::uint8_t* GetRomBuffer(std::uint32_t size) override;
   std::int8_t GetBorderWidth() override { return 8; }
 
-  // The path given to LoadRom (upper case after loading); save-state names
-  // are made from it.
+  // The path given to LoadRom (for an image from an archive, the archive's);
+  // save-state names are made from it.
   char path[kDriverPathSize] = {};
   // The same path as given (case kept); the cartridge RAM's file is named
-  // after it, or after the archive the image came from.
+  // after it, or after the archive the image came from. (The path above now
+  // keeps its case and is the archive's for an archived image too.)
   std::string givenPath;
 };
 
 // ---- save states
 constexpr std::uint32_t kSaveStateSize = 140408;
-// The file name of the current slot, made in place in the driver's path field.
-void SaveStateFileName(char* pathField);
+// The file of the current slot for the image at imagePath: beside the image,
+// named like it, with the slot's extension (CompanionFilePath).
+std::string SaveStateFileName(const char* imagePath);
+// Where earlier versions kept that slot's file (LegacyCompanionFilePath);
+// loading falls back to it when the file above does not exist.
+std::string LegacySaveStateFileName(const char* imagePath);
 // Write or read the current slot's file; false (with nothing changed) when
-// the file cannot be written or is not a save state.
-bool SaveState(char* pathField);
-bool LoadState(char* pathField);
+// the file cannot be written or is not a save state. A missing file is
+// reported only when reportMissing is set.
+bool SaveState(const char* imagePath);
+bool LoadState(const char* imagePath, bool reportMissing = false);

@@ -115,8 +115,14 @@ void GenesisDriver::Run() {
   genesis.segaCdSwitch = 1;
   m68k_init(m68kSub);
   m68k_init(m68kMain);
+  genesis.saveAtFrameOutcome = GenesisGlobals::Outcome::NotReached;
+  genesis.loadStateFirstOutcome = GenesisGlobals::Outcome::NotReached;
   GenesisSetUpZ80();
-  GenesisSetUpM68k();
+  if (!GenesisSetUpM68k()) {
+    // The image cannot start: it counts as a failed load, and nothing runs.
+    shell.lastLoadSucceeded = false;
+    return;
+  }
   // After the main CPU's reset: the BIOS then takes the image's first 128 KB.
   ScdSetUp();
   VdpInstallHooks({ReadBusWord, SetMainInterruptLevel, MainCycleClock});
@@ -130,7 +136,10 @@ void GenesisDriver::Run() {
   StateKeys stateKeys;
   FrameClockStartRun();
   CartridgeRamLoad(genesis.cartRam.present ? CartridgeRamFileName(BackupSourcePath(givenPath)) : std::string());
-  if (genesis.loadStateFirst) LoadState(path);
+  using Outcome = GenesisGlobals::Outcome;
+  if (genesis.loadStateFirst) {
+    genesis.loadStateFirstOutcome = LoadState(path, /*reportMissing=*/true) ? Outcome::Done : Outcome::Failed;
+  }
 
   while (shell.running) {
     for (int port = 0; port < 2; ++port) {
@@ -189,7 +198,10 @@ void GenesisDriver::Run() {
     CartridgeRamFrameDone(genesis.frameNumber);
     if (genesis.frameNumber == genesis.saveAtFrame) genesis.saveRequest = true;
     if (genesis.saveRequest) {
-      SaveState(path);
+      const bool saved = SaveState(path);
+      if (genesis.frameNumber == genesis.saveAtFrame) {
+        genesis.saveAtFrameOutcome = saved ? Outcome::Done : Outcome::Failed;
+      }
       genesis.saveRequest = false;
     }
     if (genesis.loadRequest) {

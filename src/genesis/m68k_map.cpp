@@ -1,7 +1,7 @@
 // The main 68000's memory map: five static lists (program, byte and word
 // reads, byte and word writes) serving as current, supervisor and user maps.
+#include <cstdio>
 #include <cstring>
-#include <cstdlib>
 
 #include "cpu/m68k/m68k.h"
 #include "genesis/genesis.h"
@@ -103,7 +103,7 @@ void SwapImageWords() {
 
 }  // namespace
 
-void GenesisSetUpM68k() {
+bool GenesisSetUpM68k() {
   // Host address = 68000 address + offset, for each block.
   const auto image = reinterpret_cast<std::uintptr_t>(genesis.imageBuffer);
   const auto ram = reinterpret_cast<std::uintptr_t>(genesis.workRam);
@@ -118,7 +118,15 @@ void GenesisSetUpM68k() {
   SwapImageWords();
   m68k_init(m68kMain);
   if (m68k_reset(m68kMain) != 0) {
-    host::MessageBox(host::kNoWindow, "68000 core failed to initialize", kProgramCaption);
-    std::exit(1);
+    // A bad image is the user's input: say so and let the program carry on.
+    const std::uint32_t start = static_cast<std::uint32_t>(genesis.imageBuffer[5]) << 24 |
+                                static_cast<std::uint32_t>(genesis.imageBuffer[4]) << 16 |
+                                static_cast<std::uint32_t>(genesis.imageBuffer[7]) << 8 | genesis.imageBuffer[6];
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "68000 core failed to initialize: the image's start address (reset vector) %08X is odd", start);
+    ShowProgramMessage(text);
+    return false;
   }
+  return true;
 }

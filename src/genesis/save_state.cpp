@@ -3,8 +3,10 @@
 // registers, Z80 RAM and work RAM.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "cpu/m68k/m68k.h"
 #include "cpu/z80/z80.h"
@@ -45,20 +47,23 @@ void CopySwapped(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes) 
   }
 }
 
-}  // namespace
+std::string SlotExtension() { return ".gs" + std::to_string(genesis.saveSlot); }
 
-void SaveStateFileName(char* pathField) {
-  char* start = pathField;
-  while (*start == '.') ++start;
-  char* cut = std::strchr(start, '.');
-  if (!cut) cut = pathField + std::strlen(pathField);
-  const std::size_t room = kDriverPathSize - static_cast<std::size_t>(cut - pathField);
-  std::snprintf(cut, room, ".gs%d", genesis.saveSlot);
+bool NameTaken(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
 }
 
-bool SaveState(char* pathField) {
-  SaveStateFileName(pathField);
-  const std::string name = pathField;
+}  // namespace
+
+std::string SaveStateFileName(const char* imagePath) { return CompanionFilePath(imagePath, SlotExtension()); }
+
+std::string LegacySaveStateFileName(const char* imagePath) {
+  return LegacyCompanionFilePath(imagePath, SlotExtension());
+}
+
+bool SaveState(const char* imagePath) {
+  const std::string name = SaveStateFileName(imagePath);
   auto file = std::make_unique<std::uint8_t[]>(kSaveStateSize);
   std::uint8_t* b = file.get();
   std::memset(b, 0, kSaveStateSize);
@@ -83,17 +88,30 @@ bool SaveState(char* pathField) {
 
   std::string error;
   if (!host::ReplaceFile(name, {std::span<const std::uint8_t>(b, kSaveStateSize)}, error)) {
-    ShowProgramMessage("Unable to write the save state " + name);
+    ShowProgramMessage("Unable to write the save state " + name + " (" + error + ")");
     return false;
   }
   return true;
 }
 
-bool LoadState(char* pathField) {
-  SaveStateFileName(pathField);
-  const std::string name = pathField;
-  std::FILE* in = host::OpenFile(name, "rb");
-  if (!in) return false;  // no file for this slot: nothing happens
+bool LoadState(const char* imagePath, bool reportMissing) {
+  std::string name = SaveStateFileName(imagePath);
+  std::FILE* in = nullptr;
+  if (NameTaken(name)) {
+    in = host::OpenFile(name, "rb");
+  } else {
+    // States saved by earlier versions under their names (upper case, the
+    // folders matched without regard to case) keep loading.
+    const std::string legacy = LegacySaveStateFileName(imagePath);
+    in = host::OpenFile(legacy, "rb");
+    if (in) name = legacy;
+  }
+  if (!in) {
+    // No file for this slot: a key press does nothing; a load asked for on
+    // the command line must say that it found nothing.
+    if (reportMissing) ShowProgramMessage("No save state to load: " + name);
+    return false;
+  }
   auto file = std::make_unique<std::uint8_t[]>(kSaveStateSize);
   const std::uint8_t* b = file.get();
   const std::size_t count = std::fread(file.get(), 1, kSaveStateSize, in);

@@ -72,10 +72,14 @@ class Backend {
   virtual void ConsoleSetTitle(const std::string& title) = 0;
   virtual bool ConsoleWrite(const char* text, std::size_t length) = 0;
   virtual int ConsoleReadKey() = 0;
+  virtual void ConsoleStartBreakWatch() {}
+  virtual bool ConsoleBreakRequested() { return false; }
+  virtual void ConsoleStopBreakWatch() {}
 
   virtual std::uint32_t TimeMs() = 0;
   virtual void Sleep(std::uint32_t ms) = 0;
   virtual void FrameCompleted() {}
+  virtual bool FrameLimitReached() { return false; }
 };
 
 // Records where the window system put a window (the user moved or resized

@@ -1,4 +1,5 @@
-// File names with the semantics of a case-blind file system.
+// Opening inputs: the path as given, and a case-blind match only where
+// nothing exists under it.
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -66,45 +67,16 @@ std::string ResolvePath(const std::string& path) {
 }
 
 std::FILE* OpenFile(const std::string& path, const char* mode) {
-  const std::string resolved = ResolvePath(path);
   const bool reading = mode[0] == 'r' && std::strchr(mode, '+') == nullptr;
-  if (reading) {
-    struct stat info;
-    if (::stat(resolved.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
-  }
+  if (!reading) return std::fopen(path.c_str(), mode);
+  const std::string resolved = ResolvePath(path);
+  struct stat info;
+  if (::stat(resolved.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
   return std::fopen(resolved.c_str(), mode);
 }
 
-bool RemoveFile(const std::string& path) { return std::remove(ResolvePath(path).c_str()) == 0; }
+bool RemoveFile(const std::string& path) { return std::remove(path.c_str()) == 0; }
 
-bool RenameFile(const std::string& from, const std::string& to) {
-  return std::rename(ResolvePath(from).c_str(), ResolvePath(to).c_str()) == 0;
-}
-
-bool ReplaceFile(const std::string& path, std::initializer_list<std::span<const std::uint8_t>> parts,
-                 std::string& error, const std::string& temporary) {
-  const std::string partPath = temporary.empty() ? path + ".part" : temporary;
-  std::FILE* file = OpenFile(partPath, "wb");
-  if (!file) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  bool written = true;
-  for (const auto& part : parts) {
-    if (written && !part.empty()) written = std::fwrite(part.data(), 1, part.size(), file) == part.size();
-  }
-  int savedErrno = errno;
-  if (std::fclose(file) != 0 && written) {
-    written = false;
-    savedErrno = errno;
-  }
-  if (!written || !RenameFile(partPath, path)) {
-    if (written) savedErrno = errno;
-    RemoveFile(partPath);
-    error = path + ": " + std::strerror(savedErrno ? savedErrno : EIO);
-    return false;
-  }
-  return true;
-}
+bool RenameFile(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
 
 }  // namespace host

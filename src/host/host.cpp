@@ -303,11 +303,15 @@ void ConsoleClear() { TheBackend().ConsoleClear(); }
 void ConsoleSetTitle(const std::string& title) { TheBackend().ConsoleSetTitle(title); }
 bool ConsoleWrite(const char* text, std::size_t length) { return TheBackend().ConsoleWrite(text, length); }
 int ConsoleReadKey() { return TheBackend().ConsoleReadKey(); }
+void ConsoleStartBreakWatch() { TheBackend().ConsoleStartBreakWatch(); }
+bool ConsoleBreakRequested() { return TheBackend().ConsoleBreakRequested(); }
+void ConsoleStopBreakWatch() { TheBackend().ConsoleStopBreakWatch(); }
 
 // ------------------------------------------------------------- time, frames
 
 std::uint32_t TimeMs() { return TheBackend().TimeMs(); }
 void Sleep(std::uint32_t ms) { TheBackend().Sleep(ms); }
 void FrameCompleted() { TheBackend().FrameCompleted(); }
+bool FrameLimitReached() { return TheBackend().FrameLimitReached(); }
 
 }  // namespace host

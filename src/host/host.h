@@ -200,26 +200,81 @@ bool ConsoleWrite(const char* text, std::size_t length);
 // character; 0 for a key without a character. At the end of the input the
 // console reads "q" and Enter for ever.
 int ConsoleReadKey();
+// For a console command that may run for long (running to an address):
+// between ConsoleStartBreakWatch and ConsoleStopBreakWatch, Ctrl+C stops the
+// command instead of the program, and ConsoleBreakRequested tells whether
+// the command should stop: Ctrl+C was pressed, a key was pressed on a
+// terminal (the key is used up), or the input has ended.
+void ConsoleStartBreakWatch();
+bool ConsoleBreakRequested();
+void ConsoleStopBreakWatch();
 
 // ------------------------------------------------------------------ files
 
-// The program names files the way a case-blind file system lets it: it
-// upper-cases the paths users choose and builds new names from them. Each
-// path component that does not exist as written is matched without regard to
-// case against the entries of its directory (an exact match always wins); a
-// final component that matches nothing is kept as written, so new files are
-// created under the name the program chose.
+// Inputs (images, the BIOS, save states to load) are opened by the path the
+// user gave. Only when nothing exists there is each component that does not
+// exist as written matched without regard to case against the entries of its
+// directory (an exact match always wins), so images copied from a case-blind
+// disk still open; a final component that matches nothing is kept as written.
+// Outputs are never matched this way: they are written exactly where named.
 std::string ResolvePath(const std::string& path);
-// Opens the resolved path with the stdio mode. Opening for reading refuses
-// anything but a regular file (a directory or a device cannot be an image).
+// Opens an input for reading (a mode starting with 'r', without '+') through
+// ResolvePath, refusing anything but a regular file (a directory or a device
+// cannot be an image). Any other mode opens the path exactly as given.
 std::FILE* OpenFile(const std::string& path, const char* mode);
+// Exact paths: these are used on outputs.
 bool RemoveFile(const std::string& path);
-// Replaces `to` by `from` in one step.
 bool RenameFile(const std::string& from, const std::string& to);
-// Makes `parts`, one after the other, the whole content of the file at path.
-// They are written to a temporary file beside it (path + ".part" unless one
-// is named) that is then renamed over it, so a failed write never leaves a
-// broken file in place of a good one. False with the reason in error.
+
+// An output file written so that nothing the user has is lost or written
+// through by accident:
+// - a regular file (or a new name) is written to a temporary file of a
+//   unique name beside it, created exclusively (an existing name, a planted
+//   link included, is never opened), and renamed over it only when every
+//   byte is written and synced, so a failed write leaves the old file whole
+//   and two runs writing the same output never mix their bytes;
+// - a symbolic link is followed: its destination is written that way, and
+//   the link stays a link;
+// - a FIFO or a device is written directly (there is nothing to replace);
+// - a file the user cannot write (no write permission) is reported and left
+//   alone, as is a folder or anything else that is not a file.
+class OutputFile {
+ public:
+  OutputFile() = default;
+  ~OutputFile();  // an output neither committed nor abandoned is abandoned
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // False with the reason in error when the output cannot be written.
+  bool Open(const std::string& path, std::string& error);
+  // The stream to write to while open; null otherwise.
+  std::FILE* Stream() const { return stream_; }
+  // False for a FIFO or a device, which is written as a stream only.
+  bool Seekable() const { return !direct_; }
+  // Finishes the output: for a temporary, flushes, syncs and renames it over
+  // the target. False with the reason in error (the old file then stays).
+  bool Commit(std::string& error);
+  // Drops what was written (a temporary is removed; the target is untouched).
+  void Abandon();
+
+ private:
+  std::string path_;       // as the user named it (for messages)
+  std::string target_;     // where the bytes end up (links followed)
+  std::string temporary_;  // empty when written directly
+  std::FILE* stream_ = nullptr;
+  bool direct_ = false;
+};
+
+// The folder for the user's data kept between runs (the SegaCD backup
+// memory): $XDG_DATA_HOME/quillon, or ~/.local/share/quillon when that is
+// not set (or not an absolute path). Empty when no home folder is known. The
+// folder may not exist yet.
+std::string UserDataDirectory();
+
+// Makes `parts`, one after the other, the whole content of the output at
+// path, as OutputFile writes it. False with the reason in error. (The
+// temporary's name is always a unique one of its own; `temporary` is no
+// longer used and stays for existing callers.)
 bool ReplaceFile(const std::string& path, std::initializer_list<std::span<const std::uint8_t>> parts,
                  std::string& error, const std::string& temporary = {});
 
@@ -232,5 +287,8 @@ void Sleep(std::uint32_t ms);
 // Every console frame loop calls this once per emulated frame. Batch runs
 // count frames here (scripted keys, frame limit).
 void FrameCompleted();
+// True once the run has completed as many frames as it was asked to run (at
+// once for a limit of 0): frame loops then stop before the next frame.
+bool FrameLimitReached();
 
 }  // namespace host

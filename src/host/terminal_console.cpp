@@ -94,6 +94,12 @@ class RawScope {
 
 bool IsTerminal(int fd) { return ::isatty(fd) == 1; }
 
+// Ctrl+C while a long command runs: noted here, acted on by the command.
+volatile std::sig_atomic_t breakPressed = 0;
+struct sigaction interruptBefore {};
+
+void OnBreak(int) { breakPressed = 1; }
+
 }  // namespace
 
 TerminalConsole::TerminalConsole(int inputFd, int outputFd)
@@ -152,6 +158,63 @@ bool TerminalConsole::Write(const char* text, std::size_t length) {
     length -= static_cast<std::size_t>(written);
   }
   return true;
+}
+
+void TerminalConsole::StartBreakWatch() {
+  if (watching_) return;
+  watching_ = true;
+  breakPressed = 0;
+  struct sigaction action {};
+  action.sa_handler = OnBreak;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  ::sigaction(SIGINT, &action, &interruptBefore);
+  // Keys without Enter; Ctrl+C still raises the signal.
+  if (inputIsTerminal_ && !text_ && terminal.saved && terminal.fd == inputFd_) {
+    terminal.reading = 1;
+    ::tcsetattr(terminal.fd, TCSANOW, &terminal.raw);
+  }
+}
+
+bool TerminalConsole::BreakRequested() {
+  if (breakPressed) return true;
+  if (atEnd_) return true;
+  if (pushedBack_ >= 0) {
+    if (!inputIsTerminal_ || text_) return false;
+    pushedBack_ = -1;
+    return true;
+  }
+  if (text_) return textPos_ >= text_->size();
+  if (bufferPos_ < bufferEnd_) {
+    if (!inputIsTerminal_) return false;  // commands typed ahead wait their turn
+    bufferPos_ = bufferEnd_;              // the key that stops the command
+    return true;
+  }
+  pollfd waiting{inputFd_, POLLIN, 0};
+  if (::poll(&waiting, 1, 0) <= 0) return false;
+  ssize_t got;
+  do {
+    got = ::read(inputFd_, buffer_, sizeof buffer_);
+  } while (got < 0 && errno == EINTR);
+  if (got <= 0) {
+    atEnd_ = true;
+    return true;
+  }
+  if (inputIsTerminal_) return true;  // keys pressed to stop the command: used up
+  bufferPos_ = 0;
+  bufferEnd_ = static_cast<std::size_t>(got);
+  return false;
+}
+
+void TerminalConsole::StopBreakWatch() {
+  if (!watching_) return;
+  watching_ = false;
+  if (inputIsTerminal_ && !text_ && terminal.saved && terminal.fd == inputFd_ && terminal.reading) {
+    ::tcsetattr(terminal.fd, TCSANOW, &terminal.original);
+    terminal.reading = 0;
+  }
+  ::sigaction(SIGINT, &interruptBefore, nullptr);
+  breakPressed = 0;
 }
 
 void TerminalConsole::SetInput(const std::string& text) {

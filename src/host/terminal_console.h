@@ -32,6 +32,15 @@ class TerminalConsole {
   // At the end of the input it reads "q" and Enter for ever.
   int ReadKey();
 
+  // While a long command runs: Ctrl+C stops the command instead of the
+  // program, a terminal takes keys one at a time, and BreakRequested tells
+  // whether the command should stop (Ctrl+C, a key on a terminal, which is
+  // used up, or the end of the input; text waiting on other input is kept
+  // for the commands that follow).
+  void StartBreakWatch();
+  bool BreakRequested();
+  void StopBreakWatch();
+
   // Reads the keys from this text instead of the input descriptor (tests).
   void SetInput(const std::string& text);
 
@@ -51,6 +60,7 @@ class TerminalConsole {
   int pushedBack_ = -1;
   bool atEnd_ = false;
   bool endToggle_ = false;
+  bool watching_ = false;
 };
 
 }  // namespace host

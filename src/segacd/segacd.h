@@ -9,6 +9,7 @@
 // at buffer offset (A - area start) XOR 1.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,8 +23,14 @@ constexpr std::uint32_t kScdBackupRamSize = 0x10000; // backup memory, mirrored 
 constexpr std::uint32_t kScdGateRegsSize = 0x200;    // storage behind 0xFF8000-0xFF81FF
 constexpr std::uint32_t kScdBiosSize = 0x20000;      // the part of the BIOS image that is read
 constexpr std::uint32_t kScdLineCycles = 868;        // the sub-CPU's budget per scanline
+// Bytes after the program and word memory, reading as unmapped memory does
+// (all ones). The sub-CPU executes the memory in place, and an instruction
+// that starts in its last words fetches its operands from past its end.
+constexpr std::uint32_t kScdFetchSlack = 16;
 
-// The backup file, in the current directory.
+// The backup file's name. It is kept in the user's data folder
+// (host::UserDataDirectory); one left in the current directory by earlier
+// versions is read once and moved there.
 inline constexpr const char* kScdBackupFileName = "scd_backup.ram";
 
 struct ScdGlobals {
@@ -43,9 +50,18 @@ struct ScdGlobals {
 
   // True once ScdSetUp has completed; a half set-up unit never runs.
   bool ready = false;
-  // False when a backup file exists that could not be read: storing over it
-  // would replace the player's saves with an empty memory.
+  // Where the backup memory is stored, and whether it may be: not when a
+  // backup file exists that could not be read (storing over it would
+  // replace the player's saves with an empty memory) or that is larger than
+  // the memory (it is not one of ours), nor without a BIOS.
+  std::string backupPath;
   bool backupWritable = false;
+  // The memory as loaded: it is stored only when the run changed it.
+  std::unique_ptr<std::uint8_t[]> backupAtStart;
+
+  // Registers of the gate array (which do nothing here) the sub-CPU has
+  // touched, each reported once per run outside the debugger's verbose mode.
+  std::bitset<kScdGateRegsSize> registersReported;
 };
 extern ScdGlobals segaCd;
 
@@ -55,7 +71,8 @@ extern ScdGlobals segaCd;
 void ScdSetUp();
 // One scanline: the sub-CPU runs 868 cycles unless it is held.
 void ScdRunLine();
-// When the run ends: writes the backup file.
+// When the run ends: writes the backup file when a BIOS is named and the
+// memory changed.
 void ScdStoreBackup();
 // Interrupts the sub-CPU: cause 0 -> level 6, 1 -> level 4, 2 -> level 2,
 // each with its autovector; other causes do nothing.

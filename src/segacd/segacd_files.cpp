@@ -1,13 +1,18 @@
 // The unit's files: the BIOS image, read once per run, and the backup file,
-// read at set-up and written when the run ends.
-#include <unistd.h>
+// read at set-up and written when the run ends. The backup memory is the
+// player's data: it lives in the user's data folder, is written only when a
+// BIOS could have used it and the run changed it, and is never written over
+// when what holds its name could not be read or is not a backup memory.
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "debugger/debugger.h"
 #include "genesis/genesis.h"
@@ -26,21 +31,57 @@ std::uint8_t VersionFor(std::uint8_t region) {
   return 0xA1;
 }
 
-// Written beside the old file and renamed over it, so that a failed write
-// never leaves a broken file in place of a good one. The temporary name is
-// the process's own: two runs in one directory never write into each other's.
-bool WriteBackupFile(const std::uint8_t* memory) {
-  const std::string temporary = std::string(kScdBackupFileName) + "." + std::to_string(::getpid()) + ".part";
-  std::string error;
-  return host::ReplaceFile(kScdBackupFileName, {std::span<const std::uint8_t>(memory, kScdBackupRamSize)}, error,
-                           temporary);
+// Anything under the name counts, a link to nowhere included.
+bool NameTaken(const std::string& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0;
 }
 
-// Anything under the name counts, a link to nowhere included.
-bool BackupNameTaken() {
-  std::error_code error;
-  const auto status = std::filesystem::symlink_status(host::ResolvePath(kScdBackupFileName), error);
-  return status.type() != std::filesystem::file_type::not_found;
+// Reads the backup memory from the file at path (a short file as far as it
+// goes). False when something holds the name that cannot be read; `larger`
+// tells of a file with more bytes than the memory.
+bool ReadBackup(const std::string& path, std::uint8_t* memory, bool& larger) {
+  larger = false;
+  std::FILE* in = host::OpenFile(path, "rb");
+  if (!in) return false;
+  (void)std::fread(memory, 1, kScdBackupRamSize, in);
+  const bool failed = std::ferror(in) != 0;
+  larger = !failed && std::fgetc(in) != EOF;
+  std::fclose(in);
+  return !failed;
+}
+
+// Moves the file an earlier version left in the current directory into the
+// data folder; a copy when the two lie on different file systems.
+bool MoveLegacyBackup(const std::string& from, const std::string& to, std::string& error) {
+  std::error_code code;
+  std::filesystem::create_directories(std::filesystem::path(to).parent_path(), code);
+  if (code) {
+    error = code.message();
+    return false;
+  }
+  if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+  if (errno != EXDEV) {
+    error = std::strerror(errno);
+    return false;
+  }
+  std::FILE* in = std::fopen(from.c_str(), "rb");
+  if (!in) {
+    error = std::strerror(errno);
+    return false;
+  }
+  std::vector<std::uint8_t> bytes;
+  std::uint8_t chunk[4096];
+  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, in)) > 0;) bytes.insert(bytes.end(), chunk, chunk + got);
+  const bool readFailed = std::ferror(in) != 0;
+  std::fclose(in);
+  if (readFailed) {
+    error = "it could not be read";
+    return false;
+  }
+  if (!host::ReplaceFile(to, {std::span<const std::uint8_t>(bytes.data(), bytes.size())}, error)) return false;
+  std::remove(from.c_str());
+  return true;
 }
 
 }  // namespace
@@ -74,30 +115,68 @@ void ScdLoadBios() {
 void ScdLoadBackup() {
   std::uint8_t* memory = segaCd.backupRam.get();
   segaCd.backupWritable = false;
+  segaCd.backupPath.clear();
+  segaCd.backupAtStart.reset();
   if (!memory) return;
   std::memset(memory, 0, kScdBackupRamSize);
+  // Without a BIOS nothing runs that could use the memory: no file is read,
+  // moved or written.
+  if (!segaCd.biosPathNamed) return;
 
-  if (std::FILE* in = host::OpenFile(kScdBackupFileName, "rb")) {
-    // A short file is taken as far as it goes; the rest stays zero.
-    (void)std::fread(memory, 1, kScdBackupRamSize, in);
-    const bool failed = std::ferror(in) != 0;
-    std::fclose(in);
-    segaCd.backupWritable = !failed;
-    if (failed) ConPrintf("SegaCD: %s could not be read; it will not be written over\n", kScdBackupFileName);
+  const std::string folder = host::UserDataDirectory();
+  if (folder.empty()) {
+    ConPrintf("SegaCD: no home folder is known, so the backup memory is not kept\n");
     return;
   }
-  if (BackupNameTaken()) {
+  const std::string path = folder + "/" + kScdBackupFileName;
+  segaCd.backupPath = path;
+
+  bool larger = false;
+  bool readable = true;
+  if (NameTaken(path)) {
+    readable = ReadBackup(path, memory, larger);
+  } else if (NameTaken(kScdBackupFileName)) {
+    // Left in the current directory by an earlier version: read once and
+    // moved to the data folder, where it is kept from now on.
+    readable = ReadBackup(kScdBackupFileName, memory, larger);
+    std::string error;
+    if (readable && MoveLegacyBackup(kScdBackupFileName, path, error)) {
+      ConPrintf("SegaCD: %s moved from the current directory to %s\n", kScdBackupFileName, path.c_str());
+    } else if (readable) {
+      ConPrintf("SegaCD: %s could not be moved to %s (%s); it stays where it is\n", kScdBackupFileName,
+                path.c_str(), error.c_str());
+    } else {
+      segaCd.backupPath = kScdBackupFileName;
+    }
+  }
+  if (!readable) {
     // Something that is not a readable file holds the name: keep it, and do
     // not replace it with an empty memory at the end of the run.
-    ConPrintf("SegaCD: %s could not be read; it will not be written over\n", kScdBackupFileName);
+    ConPrintf("SegaCD: %s could not be read; it will not be written over\n", segaCd.backupPath.c_str());
     return;
   }
-  // No file yet: start one with an empty memory.
+  if (larger) {
+    ConPrintf("SegaCD: %s is larger than a backup memory (64 KB); it was read but will not be written over\n",
+              segaCd.backupPath.c_str());
+    return;
+  }
   segaCd.backupWritable = true;
-  if (!WriteBackupFile(memory)) ConPrintf("SegaCD: %s could not be created\n", kScdBackupFileName);
+  segaCd.backupAtStart = std::make_unique<std::uint8_t[]>(kScdBackupRamSize);
+  std::memcpy(segaCd.backupAtStart.get(), memory, kScdBackupRamSize);
 }
 
 void ScdStoreBackup() {
-  if (!segaCd.backupRam || !segaCd.backupWritable) return;
-  if (!WriteBackupFile(segaCd.backupRam.get())) ConPrintf("SegaCD: %s could not be written\n", kScdBackupFileName);
+  if (!segaCd.backupRam || !segaCd.backupWritable || !segaCd.backupAtStart) return;
+  // An unchanged memory is already what the file holds (or an empty one that
+  // needs no file).
+  if (std::memcmp(segaCd.backupRam.get(), segaCd.backupAtStart.get(), kScdBackupRamSize) == 0) return;
+  std::error_code code;
+  std::filesystem::create_directories(std::filesystem::path(segaCd.backupPath).parent_path(), code);
+  std::string error;
+  if (!host::ReplaceFile(segaCd.backupPath, {std::span<const std::uint8_t>(segaCd.backupRam.get(), kScdBackupRamSize)},
+                         error)) {
+    ConPrintf("SegaCD: %s could not be written (%s)\n", segaCd.backupPath.c_str(), error.c_str());
+    return;
+  }
+  std::memcpy(segaCd.backupAtStart.get(), segaCd.backupRam.get(), kScdBackupRamSize);
 }

@@ -1,5 +1,7 @@
 // The sub-CPU's memory: its five map lists and the handlers behind every data
-// region. Every access but a word read is traced on the debugger console.
+// region. The gate-array registers do nothing here; the sub-CPU touching one
+// is told on the debugger console once per register, and the debugger's
+// verbose mode traces every access.
 #include <cstring>
 
 #include "cpu/m68k/m68k.h"
@@ -10,6 +12,8 @@
 namespace {
 
 constexpr std::uint32_t kEnd = 0xFFFFFFFF;
+constexpr std::uint32_t kRegistersStart = 0xFF8000;
+constexpr std::uint32_t kRegistersEnd = 0xFF81FF;
 
 // The buffer byte at the offset an address selects (before the XOR 1 of
 // byte accesses), or null where no buffer answers or the buffer is missing.
@@ -21,8 +25,29 @@ std::uint8_t* Locate(std::uint32_t address) {
   if (address < kScdPrgRamSize) return at(segaCd.prgRam, address);
   if (address >= 0xFE0000 && address <= 0xFEFFFF) return at(segaCd.backupRam, address - 0xFE0000);
   if (address >= 0xFF0000 && address <= 0xFF7FFF) return at(segaCd.pcmRam, address - 0xFF0000);
-  if (address >= 0xFF8000 && address <= 0xFF81FF) return segaCd.gateRegs + (address - 0xFF8000);
+  if (address >= kRegistersStart && address <= kRegistersEnd) return segaCd.gateRegs + (address - kRegistersStart);
   return nullptr;
+}
+
+// A polling BIOS reads one register hundreds of thousands of times a second:
+// outside the verbose mode only the first access to each register is told.
+void Trace(const char* access, std::uint32_t address, int dataDigits, std::uint32_t data) {
+  if (debugger.verbose) {
+    if (dataDigits == 0) {
+      ConPrintf("SegaCD: %s: %08x\n", access, address);
+    } else {
+      ConPrintf("SegaCD: %s: %08x %0*x\n", access, address, dataDigits, data);
+    }
+    return;
+  }
+  const std::uint32_t a = address & 0xFFFFFF;
+  if (a < kRegistersStart || a > kRegistersEnd) return;
+  const std::uint32_t offset = a - kRegistersStart;
+  if (segaCd.registersReported.test(offset)) return;
+  segaCd.registersReported.set(offset);
+  ConPrintf("SegaCD: the sub-CPU reached register %06x (%s), which does nothing here; told once per register "
+            "(the debugger's v command traces every access)\n",
+            a, access);
 }
 
 // Program and word memory are executed in place.
@@ -69,12 +94,13 @@ void ScdInstallMaps(M68kContext& context) {
 }
 
 std::uint32_t ScdReadByte(std::uint32_t address, const MemoryRegion*) {
-  ConPrintf("SegaCD: ReadByte: %08x\n", address);
+  Trace("ReadByte", address, 0, 0);
   const std::uint8_t* byte = Locate(address ^ 1);
   return byte ? *byte : 0xFF;
 }
 
 std::uint32_t ScdReadWord(std::uint32_t address, const MemoryRegion*) {
+  Trace("ReadWord", address, 0, 0);
   const std::uint8_t* word = Locate(address & ~1u);
   if (!word) return 0xFFFF;
   std::uint16_t value;
@@ -83,12 +109,12 @@ std::uint32_t ScdReadWord(std::uint32_t address, const MemoryRegion*) {
 }
 
 void ScdWriteByte(std::uint32_t address, std::uint32_t data, const MemoryRegion*) {
-  ConPrintf("SegaCD: WriteByte: %08x %0x4\n", address, data);
+  Trace("WriteByte", address, 2, data & 0xFF);
   if (std::uint8_t* byte = Locate(address ^ 1)) *byte = static_cast<std::uint8_t>(data);
 }
 
 void ScdWriteWord(std::uint32_t address, std::uint32_t data, const MemoryRegion*) {
-  ConPrintf("SegaCD: WriteWord: %08x %0x4\n", address, data);
+  Trace("WriteWord", address, 4, data & 0xFFFF);
   if (std::uint8_t* word = Locate(address & ~1u)) {
     const auto value = static_cast<std::uint16_t>(data);
     std::memcpy(word, &value, 2);

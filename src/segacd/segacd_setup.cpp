@@ -1,6 +1,6 @@
 // Setting the unit up for a run, its per-line slice and its interrupts.
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "cpu/m68k/m68k.h"
@@ -38,26 +38,31 @@ void RegisterWithDebugger() {
 void ScdSetUp() {
   segaCd.ready = false;
   segaCd.backupWritable = false;
+  segaCd.registersReported.reset();
   M68kContext& context = *m68k_live_context(m68kSub);
   context = M68kContext{};
 
   // A failure leaves the unit half set up: it never runs and stores nothing,
   // and the console's run goes on without it.
-  if (!Allocate(segaCd.prgRam, kScdPrgRamSize, "Error allocating memory for SegaCD RAM") ||
+  if (!Allocate(segaCd.prgRam, kScdPrgRamSize + kScdFetchSlack, "Error allocating memory for SegaCD RAM") ||
       !Allocate(segaCd.pcmRam, kScdPcmRamSize, "Error allocating memory for SegaCD PCM Memory") ||
       !Allocate(segaCd.cdCache, kScdCdCacheSize, "Erorr allocating memory for SegaCD CD CACHE") ||
       !Allocate(segaCd.backupRam, kScdBackupRamSize, "Erorr allocating memory for SegaCD Backup RAM")) {
     return;
   }
 
+  std::memset(segaCd.prgRam.get() + kScdPrgRamSize, 0xFF, kScdFetchSlack);
   ScdInstallMaps(context);
   ScdLoadBios();
   ScdLoadBackup();
 
   // Without a BIOS the memory is zero: stack pointer 0 and PC 0, a valid start.
   if (m68k_reset(m68kSub) != 0) {
-    host::MessageBox(host::kNoWindow, "68000 core failed to initialize (SCD)", kProgramCaption);
-    std::exit(1);
+    // A BIOS that cannot start (an odd start address) is the user's input:
+    // the unit stays off and the console runs on without it.
+    ShowProgramMessage("68000 core failed to initialize (SCD): the BIOS's start address is odd; the SegaCD unit "
+                       "stays off");
+    return;
   }
   RegisterWithDebugger();
   segaCd.ready = true;

@@ -3,6 +3,12 @@
 #include "shell/shell.h"
 
 void ServeOneMessage() {
+  if (host::FrameLimitReached()) {
+    // As many frames as were asked for have run (none for a limit of 0).
+    shell.running = false;
+    shell.quit = true;
+    return;
+  }
   host::Message message;
   if (!host::PeekMessage(message)) return;
   if (message.message == host::WM_QUIT) {

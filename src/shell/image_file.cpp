@@ -7,6 +7,17 @@ void ShowProgramMessage(const std::string& text) { host::MessageBox(shell.mainWi
 
 std::FILE* OpenImageFile(const char* path, std::uint32_t& size) {
   size = 0;
+  ShellState::ArchiveImage& archive = shell.archiveImage;
+  if (!archive.bytes.empty() && archive.archivePath == path) {
+    // The member read from the archive, served from memory.
+    std::FILE* member = ::fmemopen(archive.bytes.data(), archive.bytes.size(), "rb");
+    if (!member) {
+      ShowProgramMessage("Error Opening File");
+      return nullptr;
+    }
+    size = static_cast<std::uint32_t>(archive.bytes.size());
+    return member;
+  }
   std::FILE* file = host::OpenFile(path, "rb");
   if (!file) {
     ShowProgramMessage("Error Opening File");

@@ -20,11 +20,19 @@ constexpr std::size_t kMaxPathLength = 255;
 
 ConsoleDriver* CreateDriverForExtension(const char* extension) {
   if (!extension) return nullptr;
-  if (EqualsIgnoreCase(extension, ".SMD") || EqualsIgnoreCase(extension, ".BIN")) return new GenesisDriver();
+  for (const char* known : {".SMD", ".BIN", ".MD", ".GEN"}) {
+    if (EqualsIgnoreCase(extension, known)) return new GenesisDriver();
+  }
   if (EqualsIgnoreCase(extension, ".SG") || EqualsIgnoreCase(extension, ".SC")) return new Sg1000Driver();
   if (EqualsIgnoreCase(extension, ".SMS")) return new MasterSystemDriver();
   if (EqualsIgnoreCase(extension, ".GG")) return new MasterSystemDriver(MasterSystemDriver::Console::GameGear);
   return nullptr;
+}
+
+std::string RefusedExtensionMessage(const std::string& path) {
+  return "Not an image this program opens: " + path +
+         "\nAccepted: .BIN, .MD, .GEN, .SMD (Genesis/MegaDrive), .SMS, .GG (Master System, Game Gear), "
+         ".SG, .SC (SG-1000) and .ZIP (an archive holding such an image).";
 }
 
 void ReportDialogError(std::uint32_t errorCode, host::Window owner) {
@@ -59,9 +67,9 @@ int OpenRomFile(host::Window owner) {
   shell.lastLoadSucceeded = false;
   host::OpenFileRequest request;
   request.owner = owner;
-  request.filters = {{"Genesis/MegaDrive", "*.SMD;*.BIN"}, {"Master System", "*.SMS"},
-                     {"Game Gear", "*.GG"},                {"SegaGame (SG-1000)", "*.SG"},
-                     {"Zipped Rom", "*.ZIP"},              {"All Files", "*.*"}};
+  request.filters = {{"Genesis/MegaDrive", "*.SMD;*.BIN;*.MD;*.GEN"}, {"Master System", "*.SMS"},
+                     {"Game Gear", "*.GG"},                          {"SegaGame (SG-1000)", "*.SG"},
+                     {"Zipped Rom", "*.ZIP"},                        {"All Files", "*.*"}};
   request.title = "Open a ROM image";
   request.bufferSize = 260;
 
@@ -80,28 +88,32 @@ int OpenRomFile(host::Window owner) {
     return -1;
   }
 
-  shell.openedPath = chosen;
-
   if (shell.currentDriver) {
     SoundClear();
     delete shell.currentDriver;
     shell.currentDriver = nullptr;
   }
 
-  char path[kMaxPathLength + 1] = {};
-  std::memcpy(path, chosen.data(), chosen.size());
-  UpperCaseAscii(path);
-
-  const char* extension = FindExtension(path);
-  if (extension && EqualsIgnoreCase(extension, ".ZIP")) return OpenZippedRom(path);
+  // The file is opened by the path chosen, as it was written; only when
+  // nothing exists there is a name differing in case taken instead, and the
+  // driver is given the name found, so that files made beside the image are
+  // named after the image as it is.
+  const std::string path = host::ResolvePath(chosen);
+  shell.openedPath = path;
+  shell.archiveImage = {};
+  const char* extension = FindExtension(path.c_str());
+  if (extension && EqualsIgnoreCase(extension, ".ZIP")) return OpenZippedRom(path.c_str());
 
   shell.currentDriver = CreateDriverForExtension(extension);
-  if (shell.currentDriver) {
-    const bool loaded = shell.currentDriver->LoadRom(path);
-    shell.lastLoadSucceeded = loaded;
-    // The design starts the console even after a failed load; in batch use
-    // nobody can take the failure back, so the run ends here instead.
-    if (shell.startConsoles && (loaded || !shell.batch)) shell.currentDriver->Run();
+  if (!shell.currentDriver) {
+    // Nothing runs, and the user learns what would have.
+    ShowProgramMessage(RefusedExtensionMessage(path));
+    return 0;
   }
+  const bool loaded = shell.currentDriver->LoadRom(path.c_str());
+  shell.lastLoadSucceeded = loaded;
+  // The design starts the console even after a failed load; in batch use
+  // nobody can take the failure back, so the run ends here instead.
+  if (shell.startConsoles && (loaded || !shell.batch)) shell.currentDriver->Run();
   return 0;
 }

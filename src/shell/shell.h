@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "host/host.h"
 
@@ -77,11 +78,23 @@ struct ShellState {
   // false: images are loaded but their consoles are not started (used to
   // check the loading path alone, as the loading fuzzer does).
   bool startConsoles = true;
-  // The outcome of the last image opening: true when a driver loaded it.
+  // The outcome of the last image opening: true when a driver loaded it (and,
+  // for a console that checks its image as it starts, could start it).
   bool lastLoadSucceeded = false;
   // The file last chosen to open, as chosen (for a zipped image, the archive):
   // what a game's saved data is named after.
   std::string openedPath;
+
+  // The image last opened from an archive: the archive's path (which the
+  // driver is given as the image's path, so that what belongs to the image
+  // lies beside the archive), the member's name and, while the driver loads
+  // it, the member's bytes. Empty when the last image was a file of its own.
+  struct ArchiveImage {
+    std::string archivePath;
+    std::string memberName;
+    std::vector<std::uint8_t> bytes;
+  };
+  ArchiveImage archiveImage;
 
   // The language of the texts (resources::kEnglish, ...).
   int language = 1033;
@@ -109,21 +122,44 @@ const char* LoadResourceText(int id);
 // Italian or Spanish when it names one, English otherwise.
 int LanguageFromLocale();
 
-// The driver for an upper-case extension (".SMD", ...), or none.
+// The driver for an extension (".SMD", ".bin", ...), or none.
 ConsoleDriver* CreateDriverForExtension(const char* extension);
+// The message for a file whose extension no console takes; it names the
+// accepted ones.
+std::string RefusedExtensionMessage(const std::string& path);
+
+// ---- files that belong to an image (save states, cartridge RAM)
+
+// The file that belongs to the image at imagePath: beside it, named like it,
+// with `extension` (".gs0", ".srm") in place of the image's own extension
+// (the file name's text from its last '.'; a name without one, or whose only
+// '.' starts it, keeps all of it). The image's case is kept. For an image
+// read from an archive, imagePath is the archive's path.
+//   /games/v1.2/a.bin -> /games/v1.2/a.gs0     /x/.roms/hello.bin -> /x/.roms/hello.gs0
+std::string CompanionFilePath(const std::string& imagePath, const std::string& extension);
+// Where earlier versions of this program kept that file: the path they were
+// given (the image's, or for an archive the member's bare name, which they
+// had extracted into the current directory), upper-cased, cut at its first
+// '.' after any leading ones, with `extension` appended. Files there are
+// still read when none exists under the new name.
+std::string LegacyCompanionFilePath(const std::string& imagePath, const std::string& extension);
 
 // ---- helpers for the drivers' image loading
 
 // Shows a message box owned by the main window with the program's caption.
 void ShowProgramMessage(const std::string& text);
 // Opens an image for reading and learns its size. On failure shows "Error
-// Opening File" or "Unable to read file size" and returns null.
+// Opening File" or "Unable to read file size" and returns null. While an
+// archive's member is being loaded, its archive's path opens the member's
+// bytes in memory.
 std::FILE* OpenImageFile(const char* path, std::uint32_t& size);
 
 // ---- what every console's frame loop does between frames
 
-// Takes at most one pending message: WM_QUIT stops the running console and
-// the program; any other message is dispatched, so menu commands run from
+// Stops the running console and the program once the run has had all the
+// frames it was asked for (none for a limit of 0). Otherwise takes at most
+// one pending message: WM_QUIT stops the running console and the program;
+// any other message is dispatched, so menu commands run from
 // here. A command may start another console, which ends the calling driver's
 // object: a frame loop uses nothing of its object after this returns unless
 // the running flag is still set.

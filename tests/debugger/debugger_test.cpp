@@ -2,7 +2,9 @@
 // instruction is two bytes long.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
+#include <functional>
 
 #include "cpu/m68k/m68k.h"
 #include "debugger/debugger.h"
@@ -13,6 +15,8 @@ namespace {
 M68kContext fakeContext;
 int executed = 0;
 std::int32_t lastLevel = 0;
+// Called after every instruction the stand-in executes, when set.
+std::function<void()> afterInstruction;
 
 std::uint32_t FakeFetch(std::uint32_t address) {
   if (address >= 0x100000) return 0xFFFFFFFF;  // nothing mapped up there
@@ -21,6 +25,7 @@ std::uint32_t FakeFetch(std::uint32_t address) {
 std::uint32_t FakeExecute(std::uint32_t) {
   fakeContext.pc += 2;
   ++executed;
+  if (afterInstruction) afterInstruction();
   return 0x80000000;
 }
 std::uint32_t FakeInterrupt(std::int32_t level, std::int32_t) {
@@ -38,6 +43,7 @@ class DebuggerTest : public HeadlessTest {
     fakeContext.sr = 0x2700;
     executed = 0;
     lastLevel = 0;
+    afterInstruction = nullptr;
     DbgClearCpus();
     DbgRegisterCpu(0, Descriptor("Genesis 68k"));
   }
@@ -129,6 +135,74 @@ TEST_F(DebuggerTest, SwitchingProcessors) {
   EXPECT_EQ(debugger.current, 0);
   out = Session("s 1\ns\n\nq\n");  // an empty answer keeps the current one
   EXPECT_EQ(debugger.current, 1);
+}
+
+TEST_F(DebuggerTest, OutOfRangeCpuAnswersAreRefused) {
+  DbgRegisterCpu(1, Descriptor("SegaCD 68k"));
+  for (const char* answer : {"4294967295", "-1", "2", "16", "99999999999", "x"}) {
+    SCOPED_TRACE(answer);
+    const std::string out = Session(std::string("s\n") + answer + "\nr\nq\n");
+    EXPECT_NE(out.find("Invalid CPU number\n"), std::string::npos) << out;
+    EXPECT_EQ(debugger.current, 0);
+    EXPECT_NE(out.find("d0=00000000"), std::string::npos) << "the registers are shown";
+  }
+}
+
+TEST_F(DebuggerTest, NumbersAbove32BitsAreRefusedNotWrapped) {
+  struct Case {
+    const char* command;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"d 100000000", "Number too large (at most FFFFFFFF)\n"},
+      {"u 1FFFFFFFF", "Number too large (at most FFFFFFFF)\n"},
+      {"j 100001000", "Number too large (at most FFFFFFFF)\n"},
+      {"b 100001004", "Number too large (at most FFFFFFFF)\n"},
+      {"t 100000000", "Number too large (at most FFFFFFFF)\n"},
+      {"i 4294967297", "Number too large (at most 4294967295)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    executed = 0;
+    fakeContext.pc = 0x1000;
+    const std::string out = Session(std::string(c.command) + "\nq\n");
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    EXPECT_EQ(out.find("00000000: "), std::string::npos) << "nothing dumped at 0";
+    EXPECT_EQ(executed, 0);
+    EXPECT_EQ(fakeContext.pc, 0x1000u);
+    EXPECT_EQ(lastLevel, 0);
+  }
+  // The largest 32-bit number is still taken.
+  EXPECT_NE(Session("d FFFFFFF0\nq\n").find("FFFFFFF0: >"), std::string::npos);
+}
+
+TEST_F(DebuggerTest, RunToAnAddressNeverReachedStops) {
+  // At the end of the input, and by Ctrl+C while input is still to come:
+  // back at the prompt with the registers shown.
+  struct Case {
+    const char* what;
+    std::string input;
+    bool interrupt;
+  };
+  const Case cases[] = {
+      {"end of input", "b 1001\n", false},
+      {"Ctrl+C", "b 1001\nr\nq\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    executed = 0;
+    fakeContext.pc = 0x1000;
+    afterInstruction = [&] {
+      if (c.interrupt && executed == 20000) std::raise(SIGINT);
+    };
+    const std::string out = Session(c.input);
+    EXPECT_GT(executed, 0);
+    EXPECT_LT(executed, 40000);
+    const std::size_t stopped = out.find("Stopped\n");
+    ASSERT_NE(stopped, std::string::npos) << out.substr(0, 300);
+    EXPECT_NE(out.find("d0=00000000", stopped), std::string::npos);
+    EXPECT_NE(out.find("cpu0 (Genesis 68k)-", stopped), std::string::npos);
+  }
 }
 
 TEST_F(DebuggerTest, RegisterDumpLayout) {

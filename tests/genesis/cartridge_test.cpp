@@ -19,9 +19,18 @@ class CartridgeTest : public HeadlessTest {
     return driver.LoadRom(path.c_str());
   }
 
-  // An .SMD file whose blocks hold the given image (a whole number of 16 KB blocks).
-  std::vector<std::uint8_t> Smd(const std::vector<std::uint8_t>& image, std::size_t extra = 0) {
-    std::vector<std::uint8_t> file(kSmdHeaderSize, 0xEE);
+  // An .SMD file whose blocks hold the given image (a whole number of 16 KB
+  // blocks), after a header that says so (block count, 0xAA 0xBB at 8, the
+  // kind of file at 10) unless `marked` is false.
+  std::vector<std::uint8_t> Smd(const std::vector<std::uint8_t>& image, std::size_t extra = 0, bool marked = true) {
+    std::vector<std::uint8_t> file(kSmdHeaderSize, 0);
+    if (marked) {
+      file[0] = static_cast<std::uint8_t>(image.size() / kSmdBlockSize);
+      file[1] = 3;
+      file[8] = 0xAA;
+      file[9] = 0xBB;
+      file[10] = 6;
+    }
     for (std::size_t block = 0; block < image.size() / kSmdBlockSize; ++block) {
       const std::uint8_t* in = image.data() + block * kSmdBlockSize;
       for (std::size_t i = 0; i < kSmdBlockSize / 2; ++i) file.push_back(in[2 * i + 1]);
@@ -59,12 +68,37 @@ TEST_F(CartridgeTest, SmdLoadsWholeBlocksAndIgnoresTheRest) {
   EXPECT_TRUE(Messages().empty());
 }
 
-TEST_F(CartridgeTest, SmdIsChosenByDotSmdAnywhereInThePath) {
+TEST_F(CartridgeTest, LayoutIsToldByTheHeaderNotByTheName) {
+  auto cartridge = Pattern(2 * kSmdBlockSize, 9);
+  std::memcpy(cartridge.data() + 0x100, "SEGA GENESIS    ", 16);
   fs::create_directories("roms.smd");
-  const auto image = Pattern(kSmdBlockSize, 9);
-  WriteFile("roms.smd/game.bin", Smd(image));
-  EXPECT_TRUE(Load("roms.smd/game.bin"));
-  EXPECT_EQ(std::memcmp(genesis.imageBuffer, image.data(), image.size()), 0);
+  struct Case {
+    const char* path;
+    std::vector<std::uint8_t> file;
+  };
+  const Case cases[] = {
+      {"game.smd", Smd(cartridge)},                   // the header marks it
+      {"roms.smd/game.bin", Smd(cartridge)},          // whatever the name
+      {"old.smd", Smd(cartridge, 0, false)},          // unmarked: its first block shows a cartridge header
+      {"plain.smd", cartridge},                       // a plain image named .SMD
+      {"roms.smd/plain.bin", cartridge},              // a folder's name says nothing
+      {"odd.smd", Smd(Pattern(kSmdBlockSize), 0, false)},  // no marks, no cartridge header either way: plain
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    WriteFile(c.path, c.file);
+    std::memset(genesis.imageBuffer, 0, 4 * kSmdBlockSize);
+    ASSERT_TRUE(Load(c.path));
+    const std::vector<std::uint8_t>& expected = std::string(c.path) == "odd.smd" ? c.file : cartridge;
+    EXPECT_EQ(std::memcmp(genesis.imageBuffer, expected.data(), expected.size()), 0);
+  }
+}
+
+TEST_F(CartridgeTest, PlainImageNamedSmdInTheSoftwareCollectionLoadsPlain) {
+  const fs::path image = fs::path(QUILLON_TESTDATA_DIR) / "software/genesis/tgunii.smd";
+  if (!fs::exists(image)) GTEST_SKIP() << "no " << image;
+  ASSERT_TRUE(Load(image.string()));
+  EXPECT_EQ(std::memcmp(genesis.imageBuffer + 0x100, "SEGA", 4), 0);
 }
 
 TEST_F(CartridgeTest, BinLoadsInFileOrderAndKeepsWhatLiesBeyond) {
@@ -122,8 +156,11 @@ TEST_F(CartridgeTest, DriverSetUpValues) {
 TEST_F(CartridgeTest, BadFilesAreRefusedWithTheirMessages) {
   fs::create_directories("folder.bin");
   WriteFile("empty.bin", {});
-  WriteFile("short.smd", Pattern(300));
-  WriteFile("noblock.smd", Pattern(kSmdHeaderSize + kSmdBlockSize - 1));
+  // Marked as .SMD by their headers, without one whole block.
+  auto noblock = Smd({}, kSmdBlockSize - 1);
+  WriteFile("noblock.smd", noblock);
+  noblock.resize(kSmdHeaderSize);
+  WriteFile("short.smd", noblock);
   WriteFile("huge.bin", Pattern(kImageBufferSize + 1));
   struct Case {
     const char* path;
@@ -146,7 +183,7 @@ TEST_F(CartridgeTest, BadFilesAreRefusedWithTheirMessages) {
 
 TEST_F(CartridgeTest, SmdWithMoreBlocksThanTheBufferIsRefusedWithoutWriting) {
   std::memset(genesis.imageBuffer, 0x77, 16);
-  std::vector<std::uint8_t> file(kSmdHeaderSize + 257 * kSmdBlockSize, 0x33);
+  std::vector<std::uint8_t> file = Smd(std::vector<std::uint8_t>(257 * kSmdBlockSize, 0x33));
   WriteFile("huge.smd", file);
   EXPECT_FALSE(Load("huge.smd"));
   EXPECT_EQ(Messages(), std::vector<std::string>{"Error Reading File"});

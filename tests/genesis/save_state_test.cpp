@@ -22,26 +22,28 @@ std::vector<std::uint8_t> ReadAll(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-TEST(SaveStateNames, CutAtTheFirstDotWithTheSlotsExtension) {
+TEST(SaveStateNames, BesideTheImageNamedLikeItWithTheSlotsExtension) {
   struct Case {
     const char* path;
     int slot;
     const char* name;
+    const char* legacy;  // where earlier versions put it
   };
   const Case cases[] = {
-      {"/GAMES/SONIC.BIN", 0, "/GAMES/SONIC.gs0"},
-      {"/MY.GAMES/SONIC.BIN", 3, "/MY.gs3"},
-      {"./SONIC.BIN", 9, "./SONIC.gs9"},
-      {"../ROMS/SONIC.SMD", 1, "../ROMS/SONIC.gs1"},
-      {"GAME.BIN", 0, "GAME.gs0"},
-      {"GAME.gs0", 5, "GAME.gs5"},  // a name already cut stays the same file per slot
+      {"/games/Sonic.bin", 0, "/games/Sonic.gs0", "/GAMES/SONIC.gs0"},
+      {"/games/v1.2/a.bin", 3, "/games/v1.2/a.gs3", "/GAMES/V1.gs3"},
+      {"/games/v1.2/b.bin", 3, "/games/v1.2/b.gs3", "/GAMES/V1.gs3"},
+      {"/x/.roms/hello.bin", 0, "/x/.roms/hello.gs0", "/X/.gs0"},
+      {"./Sonic.Remix.bin", 9, "./Sonic.Remix.gs9", "./SONIC.gs9"},
+      {"../roms/sonic.smd", 1, "../roms/sonic.gs1", "../ROMS/SONIC.gs1"},
+      {"game", 0, "game.gs0", "GAME.gs0"},
+      {"roms/.hidden", 0, "roms/.hidden.gs0", "ROMS/.gs0"},
   };
   for (const Case& c : cases) {
-    char field[kDriverPathSize] = {};
-    std::strcpy(field, c.path);
+    SCOPED_TRACE(c.path);
     genesis.saveSlot = c.slot;
-    SaveStateFileName(field);
-    EXPECT_STREQ(field, c.name);
+    EXPECT_EQ(SaveStateFileName(c.path), c.name);
+    EXPECT_EQ(LegacySaveStateFileName(c.path), c.legacy);
   }
   genesis.saveSlot = 0;
 }
@@ -63,7 +65,7 @@ class SaveStateTest : public HeadlessTest {
   std::vector<std::uint8_t> SaveTo(int slot) {
     genesis.saveSlot = slot;
     EXPECT_TRUE(SaveState(driver->path));
-    return ReadAll(driver->path);
+    return ReadAll(SaveStateFileName(driver->path));
   }
 
   GenesisDriver* driver = nullptr;
@@ -110,7 +112,7 @@ TEST_F(SaveStateTest, BrokenFilesAreRefusedAndChangeNothing) {
   wrongHeader[0] = 'X';
   for (const auto& content : {shortFile, wrongHeader}) {
     backend.ClearMessageBoxes();
-    WriteFile("GAME.gs4", content);
+    WriteFile("game.gs4", content);
     genesis.saveSlot = 4;
     EXPECT_FALSE(LoadState(driver->path));
     ASSERT_EQ(Messages().size(), 1u);
@@ -124,6 +126,26 @@ TEST_F(SaveStateTest, BrokenFilesAreRefusedAndChangeNothing) {
   EXPECT_TRUE(Messages().empty());
 }
 
+TEST_F(SaveStateTest, StatesUnderTheOldNameLoadUntilOneUnderTheNewNameExists) {
+  const auto first = SaveTo(0);
+  fs::rename("game.gs0", "GAME.gs0");  // where earlier versions put it
+  M68kContext& cpu = *m68k_live_context(m68kMain);
+  cpu.data_regs[0] ^= 0xFFFF;
+  genesis.saveSlot = 0;
+  ASSERT_TRUE(LoadState(driver->path));
+  EXPECT_EQ(SaveTo(1), first);
+
+  // A state under the new name is the one loaded; the old file is left alone.
+  cpu.data_regs[0] ^= 0xFFFF;
+  const auto second = SaveTo(0);
+  ASSERT_NE(second, first);
+  cpu.data_regs[0] ^= 0xFFFF;
+  genesis.saveSlot = 0;
+  ASSERT_TRUE(LoadState(driver->path));
+  EXPECT_EQ(SaveTo(2), second);
+  EXPECT_EQ(ReadAll("GAME.gs0"), first);
+}
+
 TEST_F(SaveStateTest, KeysRaiseRequestsAndPickSlots) {
   // Frames count on from the 20 the set-up ran: F7 next slot (21-22, one
   // step however long it is held), F5 save (24), F6 back (26), F5 again (28).
@@ -132,9 +154,9 @@ TEST_F(SaveStateTest, KeysRaiseRequestsAndPickSlots) {
   backend.frameLimit = 30;
   backend.AnswerDialog("game.bin");
   OpenRomFile(shell.mainWindow);
-  EXPECT_TRUE(fs::exists("GAME.gs1"));
-  EXPECT_TRUE(fs::exists("GAME.gs0"));
-  EXPECT_EQ(fs::file_size("GAME.gs1"), kSaveStateSize);
+  EXPECT_TRUE(fs::exists("game.gs1"));
+  EXPECT_TRUE(fs::exists("game.gs0"));
+  EXPECT_EQ(fs::file_size("game.gs1"), kSaveStateSize);
 }
 
 }  // namespace

@@ -95,6 +95,30 @@ TEST_F(HostTest, SoundLocksWrapAndWritesAreRecordedInOrder) {
   EXPECT_EQ(backend.SoundBuffersAlive(), 0);
 }
 
+TEST_F(HostTest, SoundIsKeptOnlyWhenAskedAndHandedToTheRecorderAsItIsWritten) {
+  host::headless::WavRecorder recorder;
+  std::string error;
+  ASSERT_TRUE(recorder.Open("run.wav", error)) << error;
+  backend.keepSound = false;  // what a batch run does
+  backend.soundRecorder = &recorder;
+  host::AudioDevice* device = host::AudioCreateDevice();
+  ASSERT_TRUE(host::AudioCreatePrimary(device));
+  host::AudioBuffer* buffer = host::AudioCreateBuffer(device, 11025, 8);
+  void *first, *second;
+  std::uint32_t firstBytes, secondBytes;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(host::AudioLock(buffer, 0, 8, first, firstBytes, second, secondBytes));
+    std::memset(first, 'a' + i, firstBytes);
+    host::AudioUnlock(buffer, first, firstBytes, second, secondBytes);
+  }
+  EXPECT_TRUE(backend.RecordedSound().empty());
+  ASSERT_TRUE(recorder.Finish(22050, error)) << error;
+  EXPECT_EQ(fs::file_size("run.wav"), host::headless::kWavHeaderBytes + 24);
+  host::AudioReleaseBuffer(buffer);
+  host::AudioReleasePrimary(device);
+  host::AudioReleaseDevice(device);
+}
+
 TEST_F(HostTest, ConsoleInputEndsInQuitForEver) {
   backend.SetConsoleInput("t\n");
   std::string keys;

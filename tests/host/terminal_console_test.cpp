@@ -1,8 +1,11 @@
 // The terminal console's key reading, fed through a pipe as a terminal would
 // deliver the bytes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -77,6 +80,79 @@ TEST(TerminalConsole, WritesWholeTextsAndSendsNoEscapesToAPipe) {
 
   host::TerminalConsole closed(-1, -1);
   EXPECT_FALSE(closed.Write("x", 1));
+}
+
+}  // namespace
+
+namespace {
+
+// ---- stopping a long command
+
+TEST(TerminalConsoleBreak, PipeStopsACommandOnlyAtTheEndOfItsInput) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  host::TerminalConsole console(fds[0], STDOUT_FILENO);
+  console.Open();
+  console.StartBreakWatch();
+  EXPECT_FALSE(console.BreakRequested());  // nothing yet, the input goes on
+  ASSERT_EQ(::write(fds[1], "r\n", 2), 2);
+  EXPECT_FALSE(console.BreakRequested());  // commands typed ahead wait their turn
+  EXPECT_FALSE(console.BreakRequested());
+  console.StopBreakWatch();
+  EXPECT_EQ(console.ReadKey(), 'r');
+  EXPECT_EQ(console.ReadKey(), '\n');
+  ::close(fds[1]);
+  console.StartBreakWatch();
+  EXPECT_TRUE(console.BreakRequested());  // the input has ended
+  console.StopBreakWatch();
+  EXPECT_EQ(console.ReadKey(), 'q');
+  ::close(fds[0]);
+}
+
+TEST(TerminalConsoleBreak, TerminalStopsACommandOnAnyKeyWhichIsUsedUp) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  {
+    host::TerminalConsole console(terminal, terminal);
+    console.Open();
+    console.StartBreakWatch();
+    EXPECT_FALSE(console.BreakRequested());
+    ASSERT_EQ(::write(master, "x", 1), 1);  // no Enter needed
+    bool stopped = false;
+    for (int tries = 0; tries < 1000 && !stopped; ++tries) {
+      stopped = console.BreakRequested();
+      if (!stopped) ::usleep(1000);
+    }
+    EXPECT_TRUE(stopped);
+    console.StopBreakWatch();
+    ASSERT_EQ(::write(master, "r", 1), 1);
+    EXPECT_EQ(console.ReadKey(), 'r');  // the key that stopped the command is gone
+    console.Close();
+  }
+  ::close(terminal);
+  ::close(master);
+}
+
+TEST(TerminalConsoleBreak, CtrlCStopsTheCommandNotTheProgram) {
+  struct sigaction before {};
+  ::sigaction(SIGINT, nullptr, &before);
+  host::TerminalConsole console(-1, STDOUT_FILENO);
+  console.SetInput("q\n");  // input that has not ended
+  console.StartBreakWatch();
+  EXPECT_FALSE(console.BreakRequested());
+  std::raise(SIGINT);
+  EXPECT_TRUE(console.BreakRequested());
+  console.StopBreakWatch();
+  struct sigaction after {};
+  ::sigaction(SIGINT, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, before.sa_handler);  // Ctrl+C is the program's again
+  console.StartBreakWatch();
+  EXPECT_FALSE(console.BreakRequested());  // a new command starts afresh
+  console.StopBreakWatch();
 }
 
 }  // namespace

@@ -338,13 +338,14 @@ TEST(LoopPlayer, CursorRunsRoundTheCopyWhilePlaying) {
 
 TEST_F(SdlBackendTest, FrameLimitStopsTheRunAtOnce) {
   backend.frameLimit = 2;
-  host::PostMessage(1, host::WM_CHAR, '+', 0);
+  EXPECT_FALSE(host::FrameLimitReached());
   host::FrameCompleted();
+  EXPECT_FALSE(host::FrameLimitReached());
   host::FrameCompleted();
   EXPECT_EQ(backend.FramesCompleted(), 2);
-  Message message;
-  ASSERT_TRUE(host::PeekMessage(message));
-  EXPECT_EQ(message.message, host::WM_QUIT);
+  EXPECT_TRUE(host::FrameLimitReached());  // the frame loop stops before its next frame
+  backend.frameLimit = 0;
+  EXPECT_TRUE(host::FrameLimitReached());
 }
 
 TEST(SdlParts, OpenDialogFiltersMatchWithoutRegardToCase) {

@@ -8,14 +8,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <optional>
+#include <set>
 #include <sstream>
 
 #include "cpu/m68k/m68k.h"
 #include "debugger/debugger.h"
 #include "genesis/genesis.h"
 #include "segacd/segacd.h"
+#include "support/file_size_limit.h"
 #include "support/headless_fixture.h"
 
 namespace {
@@ -46,11 +50,6 @@ struct Bios {
   Bios& Program(std::initializer_list<std::uint16_t> words) { return Words(kBiosStart, words); }
 };
 
-// The temporary file a store of this process writes before renaming it.
-std::string TemporaryBackupName() {
-  return std::string(kScdBackupFileName) + "." + std::to_string(::getpid()) + ".part";
-}
-
 std::vector<std::uint8_t> ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -60,6 +59,11 @@ class SegaCdTest : public HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
+    // The user's data folder lies in the test's directory.
+    const char* before = std::getenv("XDG_DATA_HOME");
+    dataHomeBefore_ = before ? std::optional<std::string>(before) : std::nullopt;
+    ::setenv("XDG_DATA_HOME", (Dir() / "data").c_str(), 1);
+    debugger.verbose = false;
     static const bool tableBuilt = (m68k_init(m68kSub), true);
     (void)tableBuilt;
     segaCd.biosPath.clear();
@@ -74,7 +78,31 @@ class SegaCdTest : public HeadlessTest {
     segaCd.biosPath.clear();
     segaCd.biosPathNamed = false;
     genesis.subCpuHold = 0;
+    debugger.verbose = false;
+    if (dataHomeBefore_) {
+      ::setenv("XDG_DATA_HOME", dataHomeBefore_->c_str(), 1);
+    } else {
+      ::unsetenv("XDG_DATA_HOME");
+    }
     HeadlessTest::TearDown();
+  }
+
+  // Where the backup memory is kept.
+  std::string BackupPath() const { return (Dir() / "data/quillon" / kScdBackupFileName).string(); }
+  void WriteBackup(const std::vector<std::uint8_t>& bytes) {
+    fs::create_directories(Dir() / "data/quillon");
+    WriteFile(BackupPath(), bytes);
+  }
+  // Names a BIOS (an empty program) and sets the unit up.
+  void SetUpWithBios() { SetUpWith(Bios().Program({0x60FE})); }
+
+  // The names in the test directory and the data folder, nothing else left about.
+  std::set<std::string> Files() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(Dir())) {
+      if (!entry.is_directory()) names.insert(fs::relative(entry.path(), Dir()).string());
+    }
+    return names;
   }
 
   // Writes the BIOS file and names it, then sets the unit up.
@@ -92,6 +120,9 @@ class SegaCdTest : public HeadlessTest {
   }
 
   static std::uint16_t HostWord(const std::uint8_t* at) { return static_cast<std::uint16_t>(at[0] | at[1] << 8); }
+
+ private:
+  std::optional<std::string> dataHomeBefore_;
 };
 
 // ---------------------------------------------------------------- memory
@@ -101,7 +132,7 @@ TEST_F(SegaCdTest, SubCpuReachesItsMemoriesThroughItsMaps) {
   std::vector<std::uint8_t> backup(kScdBackupRamSize);
   backup[0x4000] = 0x34;
   backup[0x4001] = 0x12;
-  WriteFile(kScdBackupFileName, backup);
+  WriteBackup(backup);
   SetUpWith(Bios().Program({
       0x13FC, 0x0012, 0x00FE, 0x0001,          // move.b #$12,$FE0001
       0x3039, 0x00FE, 0x0000,                  // move.w $FE0000,d0
@@ -136,22 +167,61 @@ TEST_F(SegaCdTest, SubCpuReachesItsMemoriesThroughItsMaps) {
   EXPECT_EQ(HostWord(&segaCd.prgRam[0xBFFFC]), 0x1122);
   EXPECT_EQ(HostWord(&segaCd.prgRam[0xBFFFE]), 0x3344);
 
-  // Traced: byte reads, byte writes and word writes that reach a handler.
+  // Told once: the first access to a register that does nothing here; the
+  // memories are not traced.
   const std::string trace = backend.ConsoleOutput();
-  EXPECT_NE(trace.find("SegaCD: WriteByte: 00fe0001 124\n"), std::string::npos) << trace;
-  EXPECT_NE(trace.find("SegaCD: ReadByte: 00ff8005\n"), std::string::npos);
-  EXPECT_NE(trace.find("SegaCD: WriteWord: 000bfffc 11224\n"), std::string::npos);
-  EXPECT_EQ(trace.find("00fe4000 "), std::string::npos) << "dropped before any handler";
-  EXPECT_EQ(trace.find("ReadWord"), std::string::npos);
+  EXPECT_NE(trace.find("SegaCD: the sub-CPU reached register ff8005 (WriteByte)"), std::string::npos) << trace;
+  EXPECT_EQ(trace.find("fe0001"), std::string::npos) << trace;
+  EXPECT_EQ(trace.find("ReadByte"), std::string::npos) << trace;
 
   // The backup file holds the memory in host order: the byte at 0xFE0001 is file byte 0.
   ScdStoreBackup();
-  const std::vector<std::uint8_t> file = ReadAll(kScdBackupFileName);
+  const std::vector<std::uint8_t> file = ReadAll(BackupPath());
   ASSERT_EQ(file.size(), kScdBackupRamSize);
   EXPECT_EQ(file[0], 0x12);
   EXPECT_EQ(file[1], 0x00);
   EXPECT_EQ(file[0x4000], 0x34);
-  EXPECT_FALSE(fs::exists(TemporaryBackupName()));
+  EXPECT_EQ(Files(), (std::set<std::string>{"bios.bin", "data/quillon/scd_backup.ram"}));
+}
+
+TEST_F(SegaCdTest, RegisterAccessesAreToldOncePerRegisterExceptInVerboseMode) {
+  // A BIOS polling one register: tst.b $FF8003; beq.s back.
+  const Bios bios = Bios().Program({0x4A39, 0x00FF, 0x8003, 0x67F8});
+  SetUpWith(bios);
+  RunLines(60 * 262);  // a second of polling
+  const std::string quiet = backend.ConsoleOutput();
+  EXPECT_LT(quiet.size(), 1000u) << quiet.substr(0, 1000);
+  EXPECT_NE(quiet.find("register ff8003 (ReadByte)"), std::string::npos) << quiet;
+
+  // Verbose mode: every access, data in as many digits as it has.
+  debugger.verbose = true;
+  SetUpWith(bios);
+  RunLines(1);
+  ScdWriteByte(0xFE0001, 0x12, nullptr);
+  ScdWriteWord(0x0BFFFC, 0x1122, nullptr);
+  const std::string verbose = backend.ConsoleOutput().substr(quiet.size());
+  EXPECT_NE(verbose.find("SegaCD: ReadByte: 00ff8003\nSegaCD: ReadByte: 00ff8003\n"), std::string::npos);
+  EXPECT_NE(verbose.find("SegaCD: WriteByte: 00fe0001 12\n"), std::string::npos) << verbose.substr(0, 200);
+  EXPECT_NE(verbose.find("SegaCD: WriteWord: 000bfffc 1122\n"), std::string::npos);
+}
+
+TEST_F(SegaCdTest, InstructionsAtTheEndOfWordMemoryFetchNothingBeyondIt) {
+  // An instruction in the last word whose operand lies past the memory (move.l
+  // #imm,d0; jmp abs.l): the operand reads as nothing mapped does (all ones),
+  // and nothing outside the memory's buffer is touched (the sanitizer build
+  // checks that).
+  SetUpWithBios();
+  for (const std::uint16_t opcode : {0x203C, 0x4EF9}) {
+    SCOPED_TRACE(opcode);
+    ScdWriteWord(0x0BFFFE, opcode, nullptr);
+    Sub().pc = 0x0BFFFE;
+    Sub().data_regs[0] = 0;
+    debugger.cpus[1].execute(1);
+    if (opcode == 0x203C) {
+      EXPECT_EQ(Sub().data_regs[0], 0xFFFFFFFFu);
+    }
+    EXPECT_NE(Sub().pc, 0x0BFFFEu);
+  }
 }
 
 TEST_F(SegaCdTest, HandlersKeepWordsInHostOrder) {
@@ -279,78 +349,139 @@ TEST_F(SegaCdTest, MissingBiosLeavesTheCartridgeAndStartsFromZeroedMemory) {
   EXPECT_NE(backend.ConsoleOutput().find("SegaCD: no BIOS image named"), std::string::npos);
 }
 
-TEST_F(SegaCdTest, BiosWithAnOddStartEndsTheProgram) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  backend.batch = true;  // message boxes go to stderr as well
+TEST_F(SegaCdTest, BiosWithAnOddStartLeavesTheUnitOffAndTheProgramRunning) {
   Bios bios;
   bios.Long(4, 0x201);
-  WriteFile("bios.bin", bios.bytes);
-  segaCd.biosPath = "bios.bin";
-  segaCd.biosPathNamed = true;
-  EXPECT_EXIT(ScdSetUp(), ::testing::ExitedWithCode(1), "68000 core failed to initialize \\(SCD\\)");
+  SetUpWith(bios);
+  EXPECT_FALSE(segaCd.ready);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].find("68000 core failed to initialize (SCD)"), 0u);
+  RunLines(1);  // a unit that is off does nothing
+  EXPECT_EQ(Sub().cycle_total, 0u);
 }
 
 // ----------------------------------------------------------- backup file
 
-TEST_F(SegaCdTest, MissingBackupFileIsCreatedEmpty) {
-  ScdSetUp();
-  EXPECT_EQ(ReadAll(kScdBackupFileName), std::vector<std::uint8_t>(kScdBackupRamSize));
-  EXPECT_FALSE(fs::exists(TemporaryBackupName()));
+TEST_F(SegaCdTest, BackupIsWrittenOnlyWithABiosAndWhenTheRunChangedIt) {
+  struct Case {
+    const char* what;
+    bool bios;
+    bool change;
+    bool written;
+  };
+  const Case cases[] = {
+      {"no BIOS named", false, true, false},
+      {"a BIOS, memory unchanged", true, false, false},
+      {"a BIOS, memory changed", true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(Dir() / "data");
+    if (c.bios) {
+      SetUpWithBios();
+    } else {
+      ScdSetUp();
+    }
+    if (c.change) ScdWriteByte(0xFE0001, 0x12, nullptr);
+    ScdStoreBackup();
+    EXPECT_EQ(fs::exists(BackupPath()), c.written);
+    EXPECT_FALSE(fs::exists(kScdBackupFileName)) << "never in the current directory";
+  }
+  EXPECT_EQ(ReadAll(BackupPath())[0], 0x12);
+}
+
+TEST_F(SegaCdTest, BackupLeftInTheCurrentDirectoryIsReadOnceAndMovedToTheDataFolder) {
+  std::vector<std::uint8_t> old(kScdBackupRamSize, 0x5A);
+  WriteFile(kScdBackupFileName, old);
+  SetUpWithBios();
+  EXPECT_EQ(ScdReadWord(0xFE0000, nullptr), 0x5A5Au);
+  EXPECT_FALSE(fs::exists(kScdBackupFileName));
+  EXPECT_EQ(ReadAll(BackupPath()), old);
+
+  // Once there, the data folder's file is the one used; another one in the
+  // current directory is left alone.
+  WriteFile(kScdBackupFileName, std::vector<std::uint8_t>(kScdBackupRamSize, 0x33));
+  SetUpWithBios();
+  EXPECT_EQ(ScdReadWord(0xFE0000, nullptr), 0x5A5Au);
+  EXPECT_EQ(ReadAll(kScdBackupFileName)[0], 0x33);
 }
 
 TEST_F(SegaCdTest, ShortBackupFileIsReadAsFarAsItGoesAndStoredWhole) {
-  WriteFile(kScdBackupFileName, {0x11, 0x22, 0x33});
-  ScdSetUp();
+  WriteBackup({0x11, 0x22, 0x33});
+  SetUpWithBios();
   EXPECT_EQ(ScdReadWord(0xFE0000, nullptr), 0x2211u);
   EXPECT_EQ(ScdReadWord(0xFE0002, nullptr), 0x0033u);
   EXPECT_EQ(ScdReadWord(0xFE0004, nullptr), 0u);
   ScdWriteByte(0xFEFFFE, 0x44, nullptr);
   ScdStoreBackup();
-  const std::vector<std::uint8_t> file = ReadAll(kScdBackupFileName);
+  const std::vector<std::uint8_t> file = ReadAll(BackupPath());
   ASSERT_EQ(file.size(), kScdBackupRamSize);
   EXPECT_EQ(file[0], 0x11);
   EXPECT_EQ(file[2], 0x33);
   EXPECT_EQ(file[0xFFFF], 0x44);
 }
 
-TEST_F(SegaCdTest, BackupThatCannotBeReadIsNeverWrittenOver) {
-  // Something holds the name that the unit cannot read: it runs with an empty
-  // memory and leaves that thing alone at the end.
-  for (const bool directory : {true, false}) {
-    SCOPED_TRACE(directory ? "directory" : "link to nowhere");
-    fs::remove_all(kScdBackupFileName);
-    if (directory) {
-      fs::create_directory(kScdBackupFileName);
-      std::ofstream(std::string(kScdBackupFileName) + "/keep") << "x";
-    } else {
-      fs::create_symlink("unmounted/scd_backup.ram", kScdBackupFileName);
-    }
-    ScdSetUp();
+TEST_F(SegaCdTest, BackupThatIsNotOursToReplaceIsNeverWrittenOver) {
+  // Something holds the name that the unit cannot read, may not write, or
+  // that holds more than a backup memory: it is left as it is at the end.
+  const std::vector<std::uint8_t> big(1024 * 1024, 0x77);
+  const std::vector<std::uint8_t> readOnly(kScdBackupRamSize, 0x66);
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> make;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"directory",
+       [](const std::string& p) {
+         fs::create_directory(p);
+         std::ofstream(p + "/keep") << "x";
+       },
+       "could not be read; it will not be written over"},
+      {"link to nowhere", [](const std::string& p) { fs::create_symlink("unmounted/scd_backup.ram", p); },
+       "could not be read; it will not be written over"},
+      {"1 MB file", [&](const std::string& p) { WriteFile(p, big); }, "is larger than a backup memory"},
+      {"read-only file",
+       [&](const std::string& p) {
+         WriteFile(p, readOnly);
+         fs::permissions(p, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+       },
+       "could not be written"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(Dir() / "data");
+    fs::create_directories(Dir() / "data/quillon");
+    c.make(BackupPath());
+    const auto before = fs::symlink_status(BackupPath()).type();
+    const auto bytes = fs::is_regular_file(BackupPath()) ? ReadAll(BackupPath()) : std::vector<std::uint8_t>{};
+    SetUpWithBios();
     EXPECT_TRUE(segaCd.ready);
-    EXPECT_EQ(ScdReadWord(0xFE0000, nullptr), 0u);
     ScdWriteByte(0xFE0001, 0x12, nullptr);
     ScdStoreBackup();
-    EXPECT_EQ(fs::is_directory(kScdBackupFileName), directory);
-    EXPECT_EQ(fs::is_symlink(kScdBackupFileName), !directory);
-    EXPECT_FALSE(fs::exists(TemporaryBackupName()));
+    EXPECT_EQ(fs::symlink_status(BackupPath()).type(), before);
+    if (!bytes.empty()) {
+      EXPECT_EQ(ReadAll(BackupPath()), bytes);
+    }
+    EXPECT_NE(backend.ConsoleOutput().find(c.said), std::string::npos) << backend.ConsoleOutput();
   }
-  EXPECT_NE(backend.ConsoleOutput().find("scd_backup.ram could not be read; it will not be written over"),
-            std::string::npos);
 }
 
 TEST_F(SegaCdTest, FailedStoreKeepsTheOldBackup) {
   std::vector<std::uint8_t> old(kScdBackupRamSize, 0x5A);
-  WriteFile(kScdBackupFileName, old);
-  ScdSetUp();
+  WriteBackup(old);
+  SetUpWithBios();
   ScdWriteByte(0xFE0001, 0x12, nullptr);
-  // The temporary file cannot be made: its name is taken by a directory.
-  fs::create_directory(TemporaryBackupName());
-  ScdStoreBackup();
-  EXPECT_EQ(ReadAll(kScdBackupFileName), old);
+  {
+    // No room for the new file (a file size limit stands in for a full disk).
+    FileSizeLimit limit(1000);
+    ScdStoreBackup();
+  }
+  EXPECT_EQ(ReadAll(BackupPath()), old);
   EXPECT_NE(backend.ConsoleOutput().find("scd_backup.ram could not be written"), std::string::npos);
-  fs::remove(TemporaryBackupName());
+  EXPECT_EQ(Files(), (std::set<std::string>{"bios.bin", "data/quillon/scd_backup.ram"})) << "no temporary left";
   ScdStoreBackup();
-  EXPECT_EQ(ReadAll(kScdBackupFileName)[0], 0x12);
+  EXPECT_EQ(ReadAll(BackupPath())[0], 0x12);
 }
 
 // ------------------------------------------- control register and interrupts
@@ -456,7 +587,7 @@ class SegaCdRunTest : public SegaCdTest {
   }
 
   std::uint16_t StoredCount() {
-    const std::vector<std::uint8_t> file = ReadAll(kScdBackupFileName);
+    const std::vector<std::uint8_t> file = ReadAll(BackupPath());
     return file.size() == kScdBackupRamSize ? HostWord(file.data()) : 0xFFFF;
   }
 };
@@ -476,14 +607,14 @@ TEST_F(SegaCdRunTest, SubCpuHeldByTheMainCpuDoesNotRun) {
   WriteCountingBios();
   RunCartridge({0x13FC, 0x0002, 0x00A1, 0x2000, 0x60FE}, 2);  // move.b #2,$A12000; bra.s *
   EXPECT_EQ(genesis.subCpuHold, 1);
-  EXPECT_EQ(StoredCount(), 0);
+  EXPECT_FALSE(fs::exists(BackupPath())) << "the memory did not change";
 }
 
-TEST_F(SegaCdRunTest, WithoutBiosTheGameRunsAndAnEmptyBackupIsKept) {
+TEST_F(SegaCdRunTest, WithoutBiosTheGameRunsAndNoBackupIsWritten) {
   RunCartridge({0x60FE}, 3);
   EXPECT_TRUE(Messages().empty());
   EXPECT_EQ(backend.FramesCompleted(), 3);
-  EXPECT_EQ(ReadAll(kScdBackupFileName), std::vector<std::uint8_t>(kScdBackupRamSize));
+  EXPECT_EQ(Files(), std::set<std::string>{"game.bin"});
   EXPECT_EQ(m68k_live_context(m68kMain)->pc, 0x20000u);
 }
 

@@ -2,6 +2,8 @@
 // the image's extension.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "genesis/genesis.h"
 #include "sg1000/sg1000.h"
 #include "sms/sms.h"
@@ -36,8 +38,9 @@ TEST_F(RomOpeningTest, ExtensionChoosesTheDriver) {
   const Case cases[] = {
       {"game.bin", Kind::Genesis},     {"GAME.SMD", Kind::Genesis},  {"game.sms", Kind::MasterSystem},
       {"game.gg", Kind::MasterSystem}, {"game.sg", Kind::Sg1000},    {"game.sc", Kind::Sg1000},
+      {"game.md", Kind::Genesis},      {"GAME.GEN", Kind::Genesis},  {"game.Md", Kind::Genesis},
       {"game.txt", Kind::None},        {"game", Kind::None},         {"game.bin.txt", Kind::None},
-      {"dir.bin/game", Kind::None},
+      {"dir.bin/game", Kind::None},    {"x.smd/game", Kind::None},   {".bin", Kind::None},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -45,18 +48,71 @@ TEST_F(RomOpeningTest, ExtensionChoosesTheDriver) {
     EXPECT_EQ(OpenRomFile(shell.mainWindow), 0);
     EXPECT_EQ(KindOf(shell.currentDriver), c.kind);
   }
+  // The dialog offers the same Genesis names.
+  ASSERT_TRUE(backend.LastDialogRequest());
+  EXPECT_EQ(backend.LastDialogRequest()->filters[0].patterns, "*.SMD;*.BIN;*.MD;*.GEN");
 }
 
-TEST_F(RomOpeningTest, DriverGetsTheUpperCasePathAndFindsTheFile) {
+TEST_F(RomOpeningTest, DriverGetsThePathAsGivenAndFindsTheFile) {
   WriteFile("game.bin", TinyCartridge(1024));
   backend.AnswerDialog("game.bin");
   EXPECT_EQ(OpenRomFile(shell.mainWindow), 0);
   auto* driver = dynamic_cast<GenesisDriver*>(shell.currentDriver);
   ASSERT_NE(driver, nullptr);
-  EXPECT_STREQ(driver->path, "GAME.BIN");
+  EXPECT_STREQ(driver->path, "game.bin");
   EXPECT_TRUE(shell.lastLoadSucceeded);
   EXPECT_TRUE(Messages().empty());
   EXPECT_EQ(backend.FramesCompleted(), 1);  // the console ran
+}
+
+TEST_F(RomOpeningTest, TheFileNamedIsOpenedAndOnlyAMissingOneIsMatchedWithoutCase) {
+  std::filesystem::create_directories("case");
+  WriteFile("case/game.bin", TinyCartridge(1024, 1));
+  WriteFile("case/Game.bin", TinyCartridge(1024, 2));
+  WriteFile("case/Other.bin", TinyCartridge(1024, 3));
+  struct Case {
+    const char* asked;
+    const char* opened;
+    std::uint8_t seed;
+  };
+  const Case cases[] = {
+      {"case/game.bin", "case/game.bin", 1},
+      {"case/Game.bin", "case/Game.bin", 2},
+      {"CASE/other.BIN", "case/Other.bin", 3},  // nothing under that name: the one that differs in case
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked);
+    backend.AnswerDialog(c.asked);
+    ASSERT_EQ(OpenRomFile(shell.mainWindow), 0);
+    auto* driver = dynamic_cast<GenesisDriver*>(shell.currentDriver);
+    ASSERT_NE(driver, nullptr);
+    EXPECT_STREQ(driver->path, c.opened);  // its states are named after the file found
+    EXPECT_EQ(genesis.imageBuffer[0x20 ^ 1], TinyCartridge(1024, c.seed)[0x20]);  // swapped to host order
+  }
+}
+
+TEST_F(RomOpeningTest, ImageThatCannotStartIsAFailedLoadAndTheProgramCarriesOn) {
+  // A reset vector (start address) the 68000 cannot start at: odd.
+  auto image = TinyCartridge(1024);
+  image[7] = 0x01;
+  WriteFile("odd.bin", image);
+  for (const bool batch : {true, false}) {
+    SCOPED_TRACE(batch ? "batch" : "window");
+    shell.batch = batch;
+    backend.ClearMessageBoxes();
+    backend.AnswerDialog("odd.bin");
+    EXPECT_EQ(OpenRomFile(shell.mainWindow), 0);
+    EXPECT_FALSE(shell.lastLoadSucceeded);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"68000 core failed to initialize: the image's start address "
+                                                   "(reset vector) 00000201 is odd"});
+  }
+  EXPECT_EQ(backend.FramesCompleted(), 0);
+  // The program goes on: another image opens and runs.
+  WriteFile("good.bin", TinyCartridge(1024));
+  backend.AnswerDialog("good.bin");
+  OpenRomFile(shell.mainWindow);
+  EXPECT_TRUE(shell.lastLoadSucceeded);
+  EXPECT_EQ(backend.FramesCompleted(), 1);
 }
 
 TEST_F(RomOpeningTest, CancelShowsNothingAndKeepsTheDriver) {
@@ -79,7 +135,13 @@ TEST_F(RomOpeningTest, UnknownExtensionEndsTheRunningDriverAndStartsNothing) {
   backend.AnswerDialog("X.TXT");
   EXPECT_EQ(OpenRomFile(shell.mainWindow), 0);
   EXPECT_EQ(shell.currentDriver, nullptr);
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_FALSE(shell.lastLoadSucceeded);
+  // The user learns which files would have opened.
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_NE(Messages()[0].find("X.TXT"), std::string::npos);
+  for (const char* accepted : {".BIN", ".MD", ".GEN", ".SMD", ".SMS", ".GG", ".SG", ".SC", ".ZIP"}) {
+    EXPECT_NE(Messages()[0].find(accepted), std::string::npos) << accepted;
+  }
 }
 
 TEST_F(RomOpeningTest, DialogErrorsShowTheirTextsWithTheDefaultCaption) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/headless/headless.h"
+#include "support/file_size_limit.h"
 
 namespace {
 
@@ -74,9 +75,11 @@ TEST_F(WavOutputTest, WritesTheSamplesAfterTheHeader) {
 TEST_F(WavOutputTest, FailedWriteLeavesTheOldFileAlone) {
   const fs::path path = dir / "keep.wav";
   { std::ofstream(path) << "precious"; }
-  fs::create_directory(dir / "keep.wav.part");  // the temporary cannot be made
   std::string error;
-  EXPECT_FALSE(host::headless::WriteWav(path.string(), 22050, {0, 0, 0, 0}, error));
+  {
+    FileSizeLimit limit(100);  // no room for the new file, as on a full disk
+    EXPECT_FALSE(host::headless::WriteWav(path.string(), 22050, std::vector<std::uint8_t>(4000), error));
+  }
   EXPECT_NE(error.find("keep.wav"), std::string::npos) << error;
   EXPECT_EQ(ReadAll(path), (std::vector<std::uint8_t>{'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'}));
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <minizip/zip.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <string>
@@ -11,6 +12,7 @@ struct ZipMember {
   std::string name;
   std::vector<std::uint8_t> data;
   bool stored = false;  // stored (no compression) makes corrupting the data easy
+  const char* password = nullptr;  // encrypts the member
 };
 
 // Returns false when minizip could not write the archive.
@@ -20,8 +22,10 @@ inline bool WriteZip(const std::string& path, const std::vector<ZipMember>& memb
   bool ok = true;
   for (const ZipMember& member : members) {
     zip_fileinfo info = {};
-    ok = ok && zipOpenNewFileInZip(zip, member.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                   member.stored ? 0 : Z_DEFLATED, member.stored ? 0 : Z_DEFAULT_COMPRESSION) == ZIP_OK;
+    const uLong crc = crc32(0, member.data.data(), static_cast<uInt>(member.data.size()));
+    ok = ok && zipOpenNewFileInZip3(zip, member.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                    member.stored ? 0 : Z_DEFLATED, member.stored ? 0 : Z_DEFAULT_COMPRESSION, 0,
+                                    -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, member.password, crc) == ZIP_OK;
     if (ok && !member.data.empty()) {
       ok = zipWriteInFileInZip(zip, member.data.data(), static_cast<unsigned>(member.data.size())) == ZIP_OK;
     }

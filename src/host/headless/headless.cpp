@@ -46,6 +46,7 @@ void HeadlessBackend::AnswerDialogWithError(std::uint32_t errorCode) {
 
 bool HeadlessBackend::GetOpenFileName(const OpenFileRequest& request, std::string& path,
                                       std::uint32_t& errorCode) {
+  lastDialogRequest_ = request;
   if (dialogAnswers_.empty()) {
     errorCode = 0;  // nobody to answer: the user cancelled
     return false;
@@ -206,7 +207,8 @@ void HeadlessBackend::AudioBufferStop(const AudioBufferInfo&) { soundPlaying_ = 
 
 void HeadlessBackend::AudioBufferWritten(const AudioBufferInfo& buffer, std::uint32_t offset, std::uint32_t bytes) {
   if (offset > buffer.bytes || bytes > buffer.bytes - offset) return;
-  recordedSound_.insert(recordedSound_.end(), buffer.data + offset, buffer.data + offset + bytes);
+  if (keepSound) recordedSound_.insert(recordedSound_.end(), buffer.data + offset, buffer.data + offset + bytes);
+  if (soundRecorder) soundRecorder->Append(buffer.data + offset, bytes, buffer.rate);
 }
 
 void HeadlessBackend::AudioBufferReleased(const AudioBufferInfo&) {
@@ -247,8 +249,8 @@ std::uint32_t HeadlessBackend::TimeMs() {
 }
 
 void HeadlessBackend::FrameCompleted() {
+  // The frame loops stop at the limit themselves (FrameLimitReached).
   ++frames_;
-  if (frameLimit && frames_ == *frameLimit) PostQuitMessageNow(0);
 }
 
 }  // namespace host::headless

@@ -60,6 +60,36 @@ std::array<std::uint8_t, kWavHeaderBytes> WavHeader(int rate, std::uint32_t data
 // pair is dropped) as a PCM WAV file at rate Hz. Returns false with a reason.
 bool WriteWav(const std::string& path, int rate, const std::vector<std::uint8_t>& samples, std::string& error);
 
+// A WAV file written while the sound plays, so that a run of any length keeps
+// none of its sound in memory. The output is written safely (OutputFile); its
+// header is completed at the end, or, on a FIFO or a device, where nothing
+// can be gone back to, written first claiming the largest size a WAV allows.
+class WavRecorder {
+ public:
+  // False with the reason when the output cannot be written.
+  bool Open(const std::string& path, std::string& error);
+  bool IsOpen() const { return output_.Stream() != nullptr; }
+  // Sound bytes (16-bit stereo pairs) played at rate Hz; failures are kept
+  // for Finish.
+  void Append(const std::uint8_t* data, std::size_t bytes, int rate);
+  // Completes the file; `rate` serves when no sound was appended. False with
+  // the reason (the first failure met while writing, if any).
+  bool Finish(int rate, std::string& error);
+
+ private:
+  bool WriteHeader(std::uint32_t dataBytes);
+  void Fail(const std::string& reason);
+
+  OutputFile output_;
+  std::string path_;
+  std::string error_;  // the first failure
+  int rate_ = 0;
+  bool headerWritten_ = false;
+  std::uint64_t dataBytes_ = 0;
+  std::uint8_t carry_[4] = {};  // the start of a pair not yet complete
+  std::size_t carried_ = 0;
+};
+
 class HeadlessBackend : public Backend {
  public:
   HeadlessBackend();
@@ -68,7 +98,11 @@ class HeadlessBackend : public Backend {
   bool batch = false;  // message boxes also go to stderr
   int screenWidth = 1024, screenHeight = 768;
   int pixelDepth = 32;                       // 15, 16, 24 or 32 (others are reported as they are)
-  std::optional<long> frameLimit;            // post WM_QUIT once this many frames completed
+  std::optional<long> frameLimit;            // stop once this many frames completed (0: run none)
+  // Sound written to the looping buffer is kept in memory (RecordedSound)
+  // unless this is cleared, and handed to the recorder when one is set.
+  bool keepSound = true;
+  WavRecorder* soundRecorder = nullptr;
   std::vector<KeyRange> keyScript;
   // Display and sound steps can be made to fail for tests.
   std::uint32_t displayOpenResult = DD_OK;
@@ -81,6 +115,8 @@ class HeadlessBackend : public Backend {
   void AnswerDialog(const std::string& path);
   void AnswerDialogWithError(std::uint32_t errorCode);
   std::size_t PendingDialogAnswers() const { return dialogAnswers_.size(); }
+  // What the last open dialog was asked to show.
+  const std::optional<OpenFileRequest>& LastDialogRequest() const { return lastDialogRequest_; }
   // Holds or releases a key directly (in addition to the script).
   void SetKey(int virtualKey, bool down);
   // Console input: by default stdin; a string can stand in for it.
@@ -139,10 +175,14 @@ class HeadlessBackend : public Backend {
   void ConsoleSetTitle(const std::string& title) override;
   bool ConsoleWrite(const char* text, std::size_t length) override;
   int ConsoleReadKey() override;
+  void ConsoleStartBreakWatch() override { console_.StartBreakWatch(); }
+  bool ConsoleBreakRequested() override { return console_.BreakRequested(); }
+  void ConsoleStopBreakWatch() override { console_.StopBreakWatch(); }
 
   std::uint32_t TimeMs() override;
   void Sleep(std::uint32_t) override {}  // batch runs are not paced
   void FrameCompleted() override;
+  bool FrameLimitReached() override { return frameLimit && frames_ >= *frameLimit; }
 
  private:
   struct DialogAnswer {
@@ -151,6 +191,7 @@ class HeadlessBackend : public Backend {
     std::uint32_t error = 0;
   };
   std::deque<DialogAnswer> dialogAnswers_;
+  std::optional<OpenFileRequest> lastDialogRequest_;
   std::vector<RecordedMessageBox> messageBoxes_;
   std::vector<int> heldKeys_;
   long frames_ = 0;

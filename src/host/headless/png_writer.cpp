@@ -1,43 +1,28 @@
 // Screenshots of the presented picture, through libpng.
 #include <png.h>
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
 
 #include "host/headless/headless.h"
 
 namespace host::headless {
 
-bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgb,
-              std::string& error) {
-  if (width <= 0 || height <= 0 || rgb.size() < static_cast<std::size_t>(width) * height * 3) {
-    error = "no picture to write";
-    return false;
-  }
-  // Written beside the target and renamed over it, so a failed write never
-  // leaves a broken file in place of a good one.
-  const std::string temporary = path + ".part";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
+namespace {
+
+// libpng reports failures by jumping out; nothing with a destructor may live
+// between the setjmp and the calls that can jump, hence this plain function.
+bool Encode(std::FILE* file, int width, int height, const std::vector<std::uint8_t>& rgb, bool& outOfMemory) {
+  outOfMemory = false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info) {
     png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    std::remove(temporary.c_str());
-    error = "out of memory writing " + path;
+    outOfMemory = true;
     return false;
   }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    std::remove(temporary.c_str());
-    error = "could not write " + path;
     return false;
   }
   png_init_io(png, file);
@@ -49,12 +34,26 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  if (std::fclose(file) != 0 || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    error = path + ": " + std::strerror(errno);
+  return true;
+}
+
+}  // namespace
+
+bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgb,
+              std::string& error) {
+  if (width <= 0 || height <= 0 || rgb.size() < static_cast<std::size_t>(width) * height * 3) {
+    error = "no picture to write";
     return false;
   }
-  return true;
+  OutputFile output;
+  if (!output.Open(path, error)) return false;
+  bool outOfMemory = false;
+  if (!Encode(output.Stream(), width, height, rgb, outOfMemory)) {
+    output.Abandon();
+    error = outOfMemory ? "out of memory writing " + path : "could not write " + path;
+    return false;
+  }
+  return output.Commit(error);
 }
 
 }  // namespace host::headless

@@ -1,5 +1,6 @@
 // Recorded sound as a WAV file: a RIFF header with one PCM format chunk and
 // one data chunk, then the samples exactly as the looping buffer held them.
+#include <cerrno>
 #include <cstring>
 
 #include "host/headless/headless.h"
@@ -46,6 +47,89 @@ std::array<std::uint8_t, kWavHeaderBytes> WavHeader(int rate, std::uint32_t data
   return header;
 }
 
+bool WavRecorder::Open(const std::string& path, std::string& error) {
+  path_ = path;
+  error_.clear();
+  rate_ = 0;
+  headerWritten_ = false;
+  dataBytes_ = 0;
+  carried_ = 0;
+  return output_.Open(path, error);
+}
+
+void WavRecorder::Fail(const std::string& reason) {
+  if (error_.empty()) error_ = reason;
+  output_.Abandon();
+}
+
+bool WavRecorder::WriteHeader(std::uint32_t dataBytes) {
+  const auto header = WavHeader(rate_, dataBytes);
+  if (std::fwrite(header.data(), 1, header.size(), output_.Stream()) == header.size()) return true;
+  Fail(path_ + ": " + std::strerror(errno ? errno : EIO));
+  return false;
+}
+
+void WavRecorder::Append(const std::uint8_t* data, std::size_t bytes, int rate) {
+  if (!IsOpen() || bytes == 0) return;
+  if (rate > 0) rate_ = rate;
+  if (!headerWritten_) {
+    // A stream cannot be gone back to: its header claims the largest size.
+    if (!WriteHeader(output_.Seekable() ? 0 : kMaxDataBytes)) return;
+    headerWritten_ = true;
+  }
+  // Only whole pairs go out; the start of one waits for its end.
+  std::size_t taken = 0;
+  while (carried_ != 0 && carried_ < sizeof carry_ && taken < bytes) carry_[carried_++] = data[taken++];
+  const std::size_t whole = (bytes - taken) - (bytes - taken) % kBlockAlign;
+  const std::size_t out = (carried_ == sizeof carry_ ? sizeof carry_ : 0) + whole;
+  if (dataBytes_ + out > kMaxDataBytes) {
+    Fail("too much sound for one WAV file: " + path_);
+    return;
+  }
+  if (carried_ == sizeof carry_) {
+    if (std::fwrite(carry_, 1, sizeof carry_, output_.Stream()) != sizeof carry_) {
+      Fail(path_ + ": " + std::strerror(errno ? errno : EIO));
+      return;
+    }
+    carried_ = 0;
+  }
+  if (whole && std::fwrite(data + taken, 1, whole, output_.Stream()) != whole) {
+    Fail(path_ + ": " + std::strerror(errno ? errno : EIO));
+    return;
+  }
+  dataBytes_ += out;
+  for (std::size_t i = taken + whole; i < bytes; ++i) carry_[carried_++] = data[i];
+}
+
+bool WavRecorder::Finish(int rate, std::string& error) {
+  if (!error_.empty() || !IsOpen()) {
+    error = error_.empty() ? path_ + ": not open" : error_;
+    output_.Abandon();
+    return false;
+  }
+  if (rate_ <= 0) rate_ = rate;
+  if (rate_ <= 0) {
+    output_.Abandon();
+    error = "no sound rate to write " + path_ + " at";
+    return false;
+  }
+  if (!headerWritten_) {
+    if (!WriteHeader(output_.Seekable() ? static_cast<std::uint32_t>(dataBytes_) : kMaxDataBytes)) {
+      error = error_;
+      return false;
+    }
+    headerWritten_ = true;
+  } else if (output_.Seekable()) {
+    // The sizes and the rate of the whole recording.
+    if (std::fseek(output_.Stream(), 0, SEEK_SET) != 0 || !WriteHeader(static_cast<std::uint32_t>(dataBytes_))) {
+      if (error_.empty()) Fail(path_ + ": " + std::strerror(errno ? errno : EIO));
+      error = error_;
+      return false;
+    }
+  }
+  return output_.Commit(error);
+}
+
 bool WriteWav(const std::string& path, int rate, const std::vector<std::uint8_t>& samples, std::string& error) {
   if (rate <= 0) {
     error = "no sound rate to write " + path + " at";
@@ -56,8 +140,10 @@ bool WriteWav(const std::string& path, int rate, const std::vector<std::uint8_t>
     error = "too much sound for one WAV file: " + path;
     return false;
   }
-  const auto header = WavHeader(rate, static_cast<std::uint32_t>(whole));
-  return ReplaceFile(path, {header, std::span<const std::uint8_t>(samples.data(), whole)}, error);
+  WavRecorder recorder;
+  if (!recorder.Open(path, error)) return false;
+  recorder.Append(samples.data(), whole, rate);
+  return recorder.Finish(rate, error);
 }
 
 }  // namespace host::headless

@@ -401,8 +401,7 @@ void SdlBackend::Sleep(std::uint32_t ms) {
 }
 
 void SdlBackend::FrameCompleted() {
-  ++frames_;
-  if (frameLimit && frames_ == *frameLimit) PostQuitMessageNow(0);
+  ++frames_;  // the frame loops stop at the limit themselves (FrameLimitReached)
   if (paced) {
     // A frame's length of time (its sound's length while sound plays, else
     // 1/60 s): wait for the next tick, and start the schedule afresh rather

@@ -133,10 +133,14 @@ class SdlBackend : public Backend {
   void ConsoleSetTitle(const std::string& title) override { console_.SetTitle(title); }
   bool ConsoleWrite(const char* text, std::size_t length) override { return console_.Write(text, length); }
   int ConsoleReadKey() override { return console_.ReadKey(); }
+  void ConsoleStartBreakWatch() override { console_.StartBreakWatch(); }
+  bool ConsoleBreakRequested() override { return console_.BreakRequested(); }
+  void ConsoleStopBreakWatch() override { console_.StopBreakWatch(); }
 
   std::uint32_t TimeMs() override;
   void Sleep(std::uint32_t ms) override;
   void FrameCompleted() override;
+  bool FrameLimitReached() override { return frameLimit && frames_ >= *frameLimit; }
 
  private:
   using Clock = std::chrono::steady_clock;
