@@ -6,7 +6,7 @@
 // aliasing.
 #include <algorithm>
 
-#include "sound/sound_internal.h"
+#include "sound/sound.h"
 
 namespace {
 
@@ -80,13 +80,10 @@ inline int IntegrateNoise(PsgState& chip) {
 
 }  // namespace
 
-PsgState& PsgChip(int chip) { return sound.psg[chip]; }
-
-int PsgInit(int index, int clock) {
-  PsgState& chip = sound.psg[index];
-  chip.sampleRate = soundSettings.rate;
-  PsgSetClock(index, clock);
-  PsgBuildVolumeTable(index, 0);
+int PsgInit(PsgState& chip, int clock, int sampleRate) {
+  chip.sampleRate = sampleRate;
+  PsgSetClock(chip, clock);
+  PsgBuildVolumeTable(chip, 0);
   for (int& volume : chip.volume) volume = 0;
   chip.lastRegister = 0;
   for (int reg = 0; reg < 8; ++reg) chip.registers[reg] = (reg & 1) ? 15 : 0;
@@ -96,18 +93,16 @@ int PsgInit(int index, int clock) {
     chip.count[channel] = static_cast<int>(chip.updateStep);
   }
   RestartNoise(chip);
-  // The noise feedback is left alone: it keeps the last game's value (0 at
-  // program start) until register 6 is written.
+  // The noise feedback is left alone: it keeps the chip's last game's value
+  // (0 for a new chip) until register 6 is written.
   return 0;
 }
 
-void PsgSetClock(int index, int clock) {
-  PsgState& chip = sound.psg[index];
+void PsgSetClock(PsgState& chip, int clock) {
   chip.updateStep = static_cast<std::uint32_t>(65536.0 * chip.sampleRate * 16.0 / clock);
 }
 
-void PsgBuildVolumeTable(int index, int gain) {
-  PsgState& chip = sound.psg[index];
+void PsgBuildVolumeTable(PsgState& chip, int gain) {
   // A quarter of full scale: the output swings by this much either side of
   // zero, so all four channels at full volume still fit without clipping.
   double value = kPsgFullVolume;
@@ -119,8 +114,7 @@ void PsgBuildVolumeTable(int index, int gain) {
   chip.volumeTable[15] = 0;
 }
 
-void PsgWrite(int index, int data) {
-  PsgState& chip = sound.psg[index];
+void PsgWrite(PsgState& chip, int data) {
   int reg;
   if (data & 0x80) {
     reg = (data >> 4) & 7;
@@ -149,8 +143,7 @@ void PsgWrite(int index, int data) {
   }
 }
 
-void PsgUpdate(int index, std::int16_t* buffer, int length) {
-  PsgState& chip = sound.psg[index];
+void PsgUpdate(PsgState& chip, std::int16_t* buffer, int length) {
   // A chip that was never set up has no periods to count down.
   if (length <= 0 || chip.updateStep == 0) return;
 
