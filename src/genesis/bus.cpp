@@ -20,7 +20,7 @@ std::uint16_t HostWord(const std::uint8_t* base, std::uint32_t offset) {
 // run; the FM chip shares the line and is reset when it goes low.
 void SetZ80Reset(bool held) {
   if (held) {
-    z80_reset_cpu();
+    z80_reset_cpu(genesis.z80);
     if (!genesis.z80Reset) {
       GenesisSoundToNow();
       Ym2612Reset(0);
@@ -64,7 +64,7 @@ void WriteBusByte(std::uint32_t address, std::uint8_t byte) {
 
 std::uint8_t IoReadByte(std::uint32_t address) {
   if (address >= 0xA00000 && address <= 0xA07FFF) {
-    return genesis.z80BusGranted ? Z80BusRead(static_cast<std::uint16_t>(address & 0x7FFF)) : 0;
+    return genesis.z80BusGranted ? Z80BusRead(genesis, static_cast<std::uint16_t>(address & 0x7FFF)) : 0;
   }
   switch (address) {
     case 0xA10001: return genesis.versionByte;
@@ -94,7 +94,7 @@ std::uint16_t IoReadWord(std::uint32_t address) {
 
 void IoWriteByte(std::uint32_t address, std::uint8_t byte) {
   if (address >= 0xA00000 && address <= 0xA07FFF) {
-    if (genesis.z80BusGranted) Z80BusWrite(static_cast<std::uint16_t>(address & 0x7FFF), byte);
+    if (genesis.z80BusGranted) Z80BusWrite(genesis, static_cast<std::uint16_t>(address & 0x7FFF), byte);
     return;
   }
   switch (address) {

@@ -48,7 +48,7 @@ void RunZ80Until(std::int32_t target) {
     return;
   }
   t.running = ClockOwner::kZ80;
-  const int used = z80_run(static_cast<int>(CyclesUntil(t.z80Clock, target, kZ80Divider)));
+  const int used = z80_run(genesis.z80, static_cast<int>(CyclesUntil(t.z80Clock, target, kZ80Divider)));
   t.running = ClockOwner::kNone;
   t.z80Clock = std::max(t.z80Clock + used * static_cast<std::int32_t>(kZ80Divider), target);
 }
@@ -67,7 +67,7 @@ std::uint32_t GenesisFrameTime() {
   if (t.running == ClockOwner::kMain) {
     now = t.mainClock + static_cast<std::int64_t>(m68k_read_cycles(m68kMain) - t.mainSliceStart) * kM68kDivider;
   } else if (t.running == ClockOwner::kZ80) {
-    now = t.z80Clock + static_cast<std::int64_t>(z80_cycles_done()) * kZ80Divider;
+    now = t.z80Clock + static_cast<std::int64_t>(z80_cycles_done(genesis.z80)) * kZ80Divider;
   }
   return static_cast<std::uint32_t>(std::clamp<std::int64_t>(now, 0, kMasterPerFrame));
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "cpu/z80/z80.h"
 #include "shell/shell.h"
 
 constexpr std::uint32_t kImageBufferSize = 0x400000;  // 4 MB
@@ -74,6 +75,7 @@ struct GenesisGlobals {
   // offset (A XOR 1) AND 0xFFFF.
   alignas(4) std::uint8_t workRam[kWorkRamSize];
   std::uint8_t z80Ram[kZ80RamSize];
+  Z80 z80;                          // the sound processor; its handlers get this record
 
   std::uint32_t imageSize = 0;      // bytes of the image last loaded
   CartridgeRam cartRam;
@@ -124,11 +126,12 @@ std::uint8_t IoReadByte(std::uint32_t address);
 std::uint16_t IoReadWord(std::uint32_t address);
 void IoWriteByte(std::uint32_t address, std::uint8_t byte);
 void IoWriteWord(std::uint32_t address, std::uint16_t word);
-// The Z80's view of everything above its own RAM.
-std::uint8_t Z80BusRead(std::uint16_t address);
-void Z80BusWrite(std::uint16_t address, std::uint8_t byte);
+// The Z80's view of its address space (what the 68000 reaches through the Z80
+// bus is the same).
+std::uint8_t Z80BusRead(GenesisGlobals& console, std::uint16_t address);
+void Z80BusWrite(GenesisGlobals& console, std::uint16_t address, std::uint8_t byte);
 
-// Installs the Z80's maps and resets it.
+// Installs the Z80's maps (its handlers get `genesis`) and resets it.
 void GenesisSetUpZ80();
 // Installs the 68000's maps, swaps the image to host word order, and resets
 // the 68000 from the cartridge's vectors. False after a message when the

@@ -34,9 +34,9 @@ void AcknowledgeMainInterrupt(std::int32_t) { VdpAcknowledgeInterrupt(); }
 
 void Z80VerticalInterrupt() {
   if (!Z80Runs()) return;
-  z80_assert_irq(0xFF);
+  z80_assert_irq(genesis.z80, 0xFF);
   RunZ80Until(FrameClockLineTime(kZ80InterruptCycles * kZ80Divider));
-  z80_clear_irq();
+  z80_clear_irq(genesis.z80);
 }
 
 // Save and load keys, acted on when they go down: F5 saves, F8 loads, F6 and

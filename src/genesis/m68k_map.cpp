@@ -39,7 +39,7 @@ void IoWriteW(std::uint32_t a, std::uint32_t d, const MemoryRegion*) { IoWriteWo
 bool IsPsgPort(std::uint32_t a) { return a >= 0xC00010 && a <= 0xC00017; }
 void PsgFrom68k(std::uint8_t byte) {
   GenesisSoundToNow();
-  PsgWrite(0, byte);
+  PsgWrite(GenesisSoundPsg(), byte);
 }
 void VdpWriteB(std::uint32_t a, std::uint32_t d, const MemoryRegion*) {
   if (IsPsgPort(a)) {

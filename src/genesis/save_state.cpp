@@ -83,7 +83,7 @@ bool SaveState(const char* imagePath) {
   std::memcpy(b + kCram, vdp.cram, sizeof vdp.cram);
   CopySwapped(b + kVsram, reinterpret_cast<const std::uint8_t*>(vdp.vsram), sizeof vdp.vsram);
   CopySwapped(b + kVram, reinterpret_cast<const std::uint8_t*>(vdp.vram), sizeof vdp.vram);
-  for (int i = 0; i < 13; ++i) Put32(b + kZ80Registers + 4 * i, z80_read_reg(kZ80Order[i]) & 0xFFFF);
+  for (int i = 0; i < 13; ++i) Put32(b + kZ80Registers + 4 * i, z80_read_reg(genesis.z80, kZ80Order[i]) & 0xFFFF);
   std::memcpy(b + kZ80Ram, genesis.z80Ram, kZ80RamSize);
 
   std::string error;
@@ -136,7 +136,7 @@ bool LoadState(const char* imagePath, bool reportMissing) {
   CopySwapped(reinterpret_cast<std::uint8_t*>(vdp.vsram), b + kVsram, sizeof vdp.vsram);
   CopySwapped(reinterpret_cast<std::uint8_t*>(vdp.vram), b + kVram, sizeof vdp.vram);
   VdpMemoriesReplaced();
-  for (int i = 0; i < 13; ++i) z80_write_reg(kZ80Order[i], Get32(b + kZ80Registers + 4 * i));
+  for (int i = 0; i < 13; ++i) z80_write_reg(genesis.z80, kZ80Order[i], Get32(b + kZ80Registers + 4 * i));
   std::memcpy(genesis.z80Ram, b + kZ80Ram, kZ80RamSize);
   return true;
 }

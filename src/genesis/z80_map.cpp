@@ -7,41 +7,49 @@
 
 namespace {
 
-std::uint32_t BankAddress(std::uint16_t address) {
-  return static_cast<std::uint32_t>(genesis.z80Bank) * 0x8000 + (address & 0x7FFF);
+std::uint32_t BankAddress(const GenesisGlobals& console, std::uint16_t address) {
+  return static_cast<std::uint32_t>(console.z80Bank) * 0x8000 + (address & 0x7FFF);
 }
 
-std::uint8_t NoPortRead(std::uint16_t) { return 0; }
-void NoPortWrite(std::uint16_t, std::uint8_t) {}
+std::uint8_t NoPortRead(void*, std::uint16_t) { return 0; }
+void NoPortWrite(void*, std::uint16_t, std::uint8_t) {}
+
+// The Z80's handlers are called with the console's state.
+std::uint8_t BusReadHandler(void* console, std::uint16_t address) {
+  return Z80BusRead(*static_cast<GenesisGlobals*>(console), address);
+}
+void BusWriteHandler(void* console, std::uint16_t address, std::uint8_t byte) {
+  Z80BusWrite(*static_cast<GenesisGlobals*>(console), address, byte);
+}
 
 }  // namespace
 
 // The sound chips are told the moment of each access, so what the program
 // writes is heard from then on and the timers it reads have run.
-std::uint8_t Z80BusRead(std::uint16_t address) {
-  if (address < 0x2000) return genesis.z80Ram[address];
+std::uint8_t Z80BusRead(GenesisGlobals& console, std::uint16_t address) {
+  if (address < 0x2000) return console.z80Ram[address];
   if (address >= 0x4000 && address <= 0x4003) {
     return static_cast<std::uint8_t>(GenesisSoundFmRead(GenesisFrameTime(), genesis_clock::kMasterPerFrame));
   }
   if (address >= 0x8000) {
-    const std::uint32_t a = BankAddress(address);
+    const std::uint32_t a = BankAddress(console, address);
     return a >= 0x400000 && a < 0xE00000 ? IoReadByte(a) : ReadBusByte(a);
   }
   return 0;
 }
 
-void Z80BusWrite(std::uint16_t address, std::uint8_t byte) {
+void Z80BusWrite(GenesisGlobals& console, std::uint16_t address, std::uint8_t byte) {
   if (address < 0x2000) {
-    genesis.z80Ram[address] = byte;
+    console.z80Ram[address] = byte;
   } else if (address >= 0x4000 && address <= 0x4003) {
     GenesisSoundFmWrite(GenesisFrameTime(), genesis_clock::kMasterPerFrame, address & 3, byte);
   } else if (address == 0x6000) {
-    genesis.z80Bank = static_cast<std::uint16_t>(((genesis.z80Bank >> 1) | ((byte & 1) << 8)) & 0x1FF);
+    console.z80Bank = static_cast<std::uint16_t>(((console.z80Bank >> 1) | ((byte & 1) << 8)) & 0x1FF);
   } else if (address == 0x7F11) {
     GenesisSoundToNow();
-    PsgWrite(0, byte);
+    PsgWrite(GenesisSoundPsg(), byte);
   } else if (address >= 0x8000) {
-    const std::uint32_t a = BankAddress(address);
+    const std::uint32_t a = BankAddress(console, address);
     if (a >= 0xE00000) {
       WriteBusByte(a, byte);
     } else {
@@ -51,14 +59,16 @@ void Z80BusWrite(std::uint16_t address, std::uint8_t byte) {
 }
 
 void GenesisSetUpZ80() {
-  z80_clear_maps();
-  z80_fetch_pages(0x0000, 0x1FFF, genesis.z80Ram);
-  z80_read_pages(0x0000, 0x1FFF, genesis.z80Ram);
-  z80_write_pages(0x0000, 0x1FFF, genesis.z80Ram);
-  z80_write_region(0x2000, 0xFFFF, Z80BusWrite);
-  z80_read_region(0x2000, 0xFFFF, Z80BusRead);
-  z80_port_reader(NoPortRead);
-  z80_port_writer(NoPortWrite);
-  z80_close_maps();
-  z80_reset_cpu();
+  Z80& cpu = genesis.z80;
+  z80_set_handler_context(cpu, &genesis);
+  z80_clear_maps(cpu);
+  z80_fetch_pages(cpu, 0x0000, 0x1FFF, genesis.z80Ram);
+  z80_read_pages(cpu, 0x0000, 0x1FFF, genesis.z80Ram);
+  z80_write_pages(cpu, 0x0000, 0x1FFF, genesis.z80Ram);
+  z80_write_region(cpu, 0x2000, 0xFFFF, BusWriteHandler);
+  z80_read_region(cpu, 0x2000, 0xFFFF, BusReadHandler);
+  z80_port_reader(cpu, NoPortRead);
+  z80_port_writer(cpu, NoPortWrite);
+  z80_close_maps(cpu);
+  z80_reset_cpu(cpu);
 }

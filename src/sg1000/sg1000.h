@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "cpu/z80/z80.h"
 #include "shell/shell.h"
+#include "sound/sound.h"
 
 // ---------------------------------------------------------------- TMS9918
 
@@ -144,10 +146,13 @@ struct Sg1000Globals {
   std::uint8_t* block = nullptr;
   Tms9918 vdp;
   std::uint8_t keys[kSgPadLines] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+  Z80 z80;       // its handlers get this record
+  PsgState psg;
 };
 extern Sg1000Globals sg1000;
 
-// Installs the Z80's memory map and ports over the block and resets the Z80.
+// Installs sg1000.z80's memory map and ports over the block (the handlers get
+// `sg1000`) and resets the Z80.
 void SgSetUpZ80();
 // The pad ports' answers from the key bytes.
 std::uint8_t SgPadByteA();

@@ -29,7 +29,7 @@ bool Sg1000Driver::Init() {
   if (!sg1000.block) sg1000.block = new (std::nothrow) std::uint8_t[kSgBlockSize]();
   if (!sg1000.block) return false;
   Reset();
-  PsgInit(0, kPsgClockMasterSystem);
+  PsgInit(sg1000.psg, kPsgClockMasterSystem, soundSettings.rate);
   Tms9918& vdp = sg1000.vdp;
   if (!TmsInit(vdp, FrameBuffer, kFrameWidth, kFrameHeight)) return false;
   TmsReset(vdp, nullptr, kFrameWidth, kFrameHeight);

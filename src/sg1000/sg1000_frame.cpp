@@ -48,13 +48,13 @@ std::uint8_t SgPadByteB() {
 
 void SgRunFrame() {
   // 192 lines of 244 cycles; the chip's 193rd step ends the frame.
-  while (!TmsLine(sg1000.vdp)) z80_run(kSgCyclesPerLine);
+  while (!TmsLine(sg1000.vdp)) z80_run(sg1000.z80, kSgCyclesPerLine);
 
   // One frame of PSG sound, the same on both sides.
-  PsgFrameOutput();
+  PsgFrameOutput(sg1000.psg);
 
   // The vertical interrupt reaches the Z80 only if it is enabled at this
   // moment: the request is withdrawn at once.
-  z80_assert_irq(0xFF);
-  z80_clear_irq();
+  z80_assert_irq(sg1000.z80, 0xFF);
+  z80_clear_irq(sg1000.z80);
 }

@@ -6,10 +6,12 @@
 
 namespace {
 
-std::uint8_t PortRead(std::uint16_t port) {
+// The Z80's port handlers are called with the console's state.
+std::uint8_t PortRead(void* context, std::uint16_t port) {
+  Sg1000Globals& console = *static_cast<Sg1000Globals*>(context);
   switch (port & 0xFF) {
-    case 0xBE: return TmsReadData(sg1000.vdp);
-    case 0xBF: return TmsReadStatus(sg1000.vdp);
+    case 0xBE: return TmsReadData(console.vdp);
+    case 0xBF: return TmsReadStatus(console.vdp);
     case 0xC0:
     case 0xDC: return SgPadByteA();
     case 0xC1:
@@ -18,12 +20,13 @@ std::uint8_t PortRead(std::uint16_t port) {
   }
 }
 
-void PortWrite(std::uint16_t port, std::uint8_t value) {
+void PortWrite(void* context, std::uint16_t port, std::uint8_t value) {
+  Sg1000Globals& console = *static_cast<Sg1000Globals*>(context);
   switch (port & 0xFF) {
     case 0x7E:
-    case 0x7F: PsgWrite(0, value); break;
-    case 0xBE: TmsWriteData(sg1000.vdp, value); break;
-    case 0xBF: TmsWriteControl(sg1000.vdp, value); break;
+    case 0x7F: PsgWrite(console.psg, value); break;
+    case 0xBE: TmsWriteData(console.vdp, value); break;
+    case 0xBF: TmsWriteControl(console.vdp, value); break;
     default: break;
   }
 }
@@ -31,21 +34,23 @@ void PortWrite(std::uint16_t port, std::uint8_t value) {
 }  // namespace
 
 void SgSetUpZ80() {
+  Z80& cpu = sg1000.z80;
   std::uint8_t* block = sg1000.block;
   std::uint8_t* ram = block + kSgRamStart;
-  z80_clear_maps();
+  z80_set_handler_context(cpu, &sg1000);
+  z80_clear_maps(cpu);
   // The cartridge, up to 48 KB: read and executed, never written (writes
   // are dropped); past the image's end it reads 0xFF.
-  z80_fetch_pages(0x0000, kSgImageWindow - 1, block);
-  z80_read_pages(0x0000, kSgImageWindow - 1, block);
+  z80_fetch_pages(cpu, 0x0000, kSgImageWindow - 1, block);
+  z80_read_pages(cpu, 0x0000, kSgImageWindow - 1, block);
   // The 8 KB of RAM at 0xC000 and its mirror at 0xE000, as plain memory pages.
   for (std::uint32_t mirror = kSgRamStart; mirror < 0x10000; mirror += kSgRamSize) {
-    z80_fetch_pages(mirror, mirror + kSgRamSize - 1, ram);
-    z80_read_pages(mirror, mirror + kSgRamSize - 1, ram);
-    z80_write_pages(mirror, mirror + kSgRamSize - 1, ram);
+    z80_fetch_pages(cpu, mirror, mirror + kSgRamSize - 1, ram);
+    z80_read_pages(cpu, mirror, mirror + kSgRamSize - 1, ram);
+    z80_write_pages(cpu, mirror, mirror + kSgRamSize - 1, ram);
   }
-  z80_port_reader(PortRead);
-  z80_port_writer(PortWrite);
-  z80_close_maps();
-  z80_reset_cpu();
+  z80_port_reader(cpu, PortRead);
+  z80_port_writer(cpu, PortWrite);
+  z80_close_maps(cpu);
+  z80_reset_cpu(cpu);
 }

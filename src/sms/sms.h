@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "cpu/z80/z80.h"
 #include "shell/shell.h"
+#include "sound/sound.h"
 
 // ---------------------------------------------------------------- video chip
 
@@ -199,6 +201,8 @@ struct SmsGlobals {
   // Game Gear: the lines of the whole field, of which the screen shows a window.
   std::vector<std::uint8_t> field;
   SmsVideo video;
+  Z80 z80;       // its handlers get this record
+  PsgState psg;
 };
 extern SmsGlobals sms;
 
@@ -207,16 +211,17 @@ extern SmsGlobals sms;
 // one to 0xFFFC pages the cartridge's RAM (the same bytes reached through
 // 0xDFFC-0xDFFF are only RAM).
 std::uint8_t SmsRamRead(std::uint16_t address);
-void SmsRamWrite(std::uint16_t address, std::uint8_t value);
-// Installs the memory map for the current image: the first 1 KB fixed, slots
-// on banks 0, 1 and 2, work RAM; addresses without image bytes read 0xFF.
+void SmsRamWrite(SmsGlobals& console, std::uint16_t address, std::uint8_t value);
+// Installs sms.z80's memory map for the current image: the first 1 KB fixed,
+// slots on banks 0, 1 and 2, work RAM; addresses without image bytes read
+// 0xFF. The handlers get `sms`.
 void SmsMapMemory();
 // Takes the image out of the Z80's map (before its buffer changes).
 void SmsUnmapImage();
 // The I/O ports, decoded as the console does from address bits 7, 6 and 0
 // (and, on the Game Gear, its own ports 0x00-0x06).
-std::uint8_t SmsPortRead(std::uint16_t port);
-void SmsPortWrite(std::uint16_t port, std::uint8_t value);
+std::uint8_t SmsPortRead(SmsGlobals& console, std::uint16_t port);
+void SmsPortWrite(SmsGlobals& console, std::uint16_t port, std::uint8_t value);
 // The pads, buttons and keys of the keyboard into sms.input.
 void SmsReadInput();
 // Ports 0xDC and 0xDD as the pads and the I/O control register make them.

@@ -36,7 +36,7 @@ bool MasterSystemDriver::Init() {
   sms.gameGear = console_ == Console::GameGear;
   SmsVdpCreate(sms.gameGear);
   SmsResetPorts();
-  PsgInit(0, kPsgClockMasterSystem);
+  PsgInit(sms.psg, kPsgClockMasterSystem, soundSettings.rate);
   return true;
 }
 
@@ -75,9 +75,9 @@ std::uint8_t* MasterSystemDriver::GetRomBuffer(std::uint32_t size) {
 
 void MasterSystemDriver::Reset() {
   SmsMapMemory();
-  z80_reset_cpu();
+  z80_reset_cpu(sms.z80);
   // The start-up firmware hands over with its stack in place.
-  z80_write_reg(kZ80RegSP, kSmsStartStack);
+  z80_write_reg(sms.z80, kZ80RegSP, kSmsStartStack);
   sms.lineCarry = 0;
   sms.lineCyclesBefore = 0;
 }
@@ -97,10 +97,10 @@ void MasterSystemDriver::Run() {
 
     SmsReadInput();
     // The pause button raises the non-maskable interrupt when it goes down.
-    if (sms.input.pause && !sms.pauseWasHeld) z80_pulse_nmi();
+    if (sms.input.pause && !sms.pauseWasHeld) z80_pulse_nmi(sms.z80);
     sms.pauseWasHeld = sms.input.pause;
     SmsRunFrame();
-    PsgFrameOutput();
+    PsgFrameOutput(sms.psg);
     SmsFinishPicture();
     ConvertPalette(0);
     PresentFrame(FrameBuffer);

@@ -34,11 +34,11 @@ int RunFor(int cycles, int carry) {
   int left = cycles + carry;
   while (left > 0) {
     if (SmsVdpIrqPending()) {
-      z80_assert_irq(0xFF);  // taken at once if the Z80 has interrupts enabled
+      z80_assert_irq(sms.z80, 0xFF);  // taken at once if the Z80 has interrupts enabled
     } else {
-      z80_clear_irq();
+      z80_clear_irq(sms.z80);
     }
-    const int used = z80_run(left);
+    const int used = z80_run(sms.z80, left);
     left -= used;
     sms.lineCyclesBefore += used;
     if (used == 0) break;

@@ -26,124 +26,143 @@ constexpr std::uint32_t kRamMask = kSmsRamSize - 1;
 constexpr std::uint8_t kCartRamInSlot2 = 0x08;
 constexpr std::uint8_t kCartRamBank = 0x04;
 
-std::uint32_t ImageSize() { return static_cast<std::uint32_t>(sms.image.size()); }
+std::uint32_t ImageSize(const SmsGlobals& console) { return static_cast<std::uint32_t>(console.image.size()); }
 
 // Where the image page holding the end of the image starts (the image size
 // when it ends on a page boundary: then there is no such page).
-std::uint32_t TailStart() { return ImageSize() & ~(kPage - 1); }
+std::uint32_t TailStart(const SmsGlobals& console) { return ImageSize(console) & ~(kPage - 1); }
 
 // The image offset behind a Z80 address of 0x0000-0xBFFF.
-std::uint32_t ImageOffset(std::uint16_t address) {
+std::uint32_t ImageOffset(const SmsGlobals& console, std::uint16_t address) {
   if (address < kFixedEnd) return address;
-  return sms.slotBank[address / kSlotSize] + (address & (kSlotSize - 1));
+  return console.slotBank[address / kSlotSize] + (address & (kSlotSize - 1));
 }
 
-std::uint8_t TailRead(std::uint16_t address) {
-  const std::uint32_t offset = ImageOffset(address);
-  return offset < ImageSize() ? sms.image[offset] : 0xFF;
+// The Z80's handlers are called with the console's state.
+std::uint8_t TailRead(void* context, std::uint16_t address) {
+  const SmsGlobals& console = *static_cast<const SmsGlobals*>(context);
+  const std::uint32_t offset = ImageOffset(console, address);
+  return offset < ImageSize(console) ? console.image[offset] : 0xFF;
+}
+
+void RamWriteHandler(void* context, std::uint16_t address, std::uint8_t value) {
+  SmsRamWrite(*static_cast<SmsGlobals*>(context), address, value);
+}
+
+std::uint8_t PortReadHandler(void* context, std::uint16_t port) {
+  return SmsPortRead(*static_cast<SmsGlobals*>(context), port);
+}
+
+void PortWriteHandler(void* context, std::uint16_t port, std::uint8_t value) {
+  SmsPortWrite(*static_cast<SmsGlobals*>(context), port, value);
 }
 
 // Maps the whole pages low..high (inclusive) onto the image from offset on,
 // as far as the image goes.
-void MapImage(std::uint32_t low, std::uint32_t high, std::uint64_t offset) {
-  const std::uint64_t size = ImageSize();
+void MapImage(SmsGlobals& console, std::uint32_t low, std::uint32_t high, std::uint64_t offset) {
+  Z80& cpu = console.z80;
+  const std::uint64_t size = ImageSize(console);
   const std::uint64_t pages = high / kPage - low / kPage + 1;
   const std::uint64_t whole = offset >= size ? 0 : std::min<std::uint64_t>(pages, (size - offset) / kPage);
   if (whole > 0) {
-    std::uint8_t* memory = sms.image.data() + offset;
+    std::uint8_t* memory = console.image.data() + offset;
     const auto last = static_cast<std::uint32_t>(low + whole * kPage - 1);
-    z80_fetch_pages(low, last, memory);
-    z80_read_pages(low, last, memory);
-    z80_write_pages(low, last, nullptr);
+    z80_fetch_pages(cpu, low, last, memory);
+    z80_read_pages(cpu, low, last, memory);
+    z80_write_pages(cpu, low, last, nullptr);
   }
   std::uint32_t page = static_cast<std::uint32_t>(low + whole * kPage);
   if (page > high) return;
   if (offset + whole * kPage < size) {  // the image ends inside this page
-    z80_fetch_pages(page, page + kPage - 1, sms.tailPage);
-    z80_read_region(page, page + kPage - 1, TailRead);
-    z80_write_pages(page, page + kPage - 1, nullptr);
+    z80_fetch_pages(cpu, page, page + kPage - 1, console.tailPage);
+    z80_read_region(cpu, page, page + kPage - 1, TailRead);
+    z80_write_pages(cpu, page, page + kPage - 1, nullptr);
     page += kPage;
   }
   if (page <= high) {
-    z80_fetch_pages(page, high, nullptr);
-    z80_read_pages(page, high, nullptr);
-    z80_write_pages(page, high, nullptr);
+    z80_fetch_pages(cpu, page, high, nullptr);
+    z80_read_pages(cpu, page, high, nullptr);
+    z80_write_pages(cpu, page, high, nullptr);
   }
 }
 
-void MapSlot(int slot) {
+void MapSlot(SmsGlobals& console, int slot) {
+  Z80& cpu = console.z80;
   const std::uint32_t start = static_cast<std::uint32_t>(slot) * kSlotSize;
-  if (slot == 2 && (sms.cartRamControl & kCartRamInSlot2)) {
+  if (slot == 2 && (console.cartRamControl & kCartRamInSlot2)) {
     // The cartridge's RAM, one of its two 16 KB banks, in place of the image.
-    std::uint8_t* ram = sms.cartRam.data() + ((sms.cartRamControl & kCartRamBank) ? kSlotSize : 0);
-    z80_fetch_pages(start, start + kSlotSize - 1, ram);
-    z80_read_pages(start, start + kSlotSize - 1, ram);
-    z80_write_pages(start, start + kSlotSize - 1, ram);
+    std::uint8_t* ram = console.cartRam.data() + ((console.cartRamControl & kCartRamBank) ? kSlotSize : 0);
+    z80_fetch_pages(cpu, start, start + kSlotSize - 1, ram);
+    z80_read_pages(cpu, start, start + kSlotSize - 1, ram);
+    z80_write_pages(cpu, start, start + kSlotSize - 1, ram);
     return;
   }
   const std::uint32_t skip = slot == 0 ? kFixedEnd : 0;
-  MapImage(start + skip, start + kSlotSize - 1, std::uint64_t{sms.slotBank[slot]} + skip);
+  MapImage(console, start + skip, start + kSlotSize - 1, std::uint64_t{console.slotBank[slot]} + skip);
 }
 
-void SelectBank(int slot, std::uint8_t bank) {
-  sms.slotBank[slot] = bank * kSlotSize;
-  MapSlot(slot);
+void SelectBank(SmsGlobals& console, int slot, std::uint8_t bank) {
+  console.slotBank[slot] = bank * kSlotSize;
+  MapSlot(console, slot);
 }
 
 }  // namespace
 
 std::uint8_t SmsRamRead(std::uint16_t address) { return sms.ram[address & kRamMask]; }
 
-void SmsRamWrite(std::uint16_t address, std::uint8_t value) {
+void SmsRamWrite(SmsGlobals& console, std::uint16_t address, std::uint8_t value) {
   const std::uint32_t offset = address & kRamMask;
-  sms.ram[offset] = value;
+  console.ram[offset] = value;
   // The cartridge's paging registers answer to their full addresses only:
   // clearing work RAM through its 0xC000 copy never moves a slot.
   switch (address) {
     case 0xFFFC:
-      sms.cartRamControl = value;
-      MapSlot(2);
+      console.cartRamControl = value;
+      MapSlot(console, 2);
       break;
-    case 0xFFFD: SelectBank(0, value); break;
-    case 0xFFFE: SelectBank(1, value); break;
-    case 0xFFFF: SelectBank(2, value); break;
+    case 0xFFFD: SelectBank(console, 0, value); break;
+    case 0xFFFE: SelectBank(console, 1, value); break;
+    case 0xFFFF: SelectBank(console, 2, value); break;
     default: break;
   }
 }
 
 void SmsMapMemory() {
-  z80_clear_maps();
+  SmsGlobals& console = sms;
+  Z80& cpu = console.z80;
+  z80_set_handler_context(cpu, &console);
+  z80_clear_maps(cpu);
 
-  const std::uint32_t tail = TailStart();
-  std::memset(sms.tailPage, 0xFF, sizeof sms.tailPage);
-  if (ImageSize() > tail) std::memcpy(sms.tailPage, sms.image.data() + tail, ImageSize() - tail);
-  sms.slotBank[0] = 0;
-  sms.slotBank[1] = kSlotSize;
-  sms.slotBank[2] = 2 * kSlotSize;
-  sms.cartRamControl = 0;
-  sms.cartRam.assign(kSmsCartRamSize, 0);  // nothing is kept between runs
-  MapImage(0, kFixedEnd - 1, 0);
-  for (int slot = 0; slot < 3; ++slot) MapSlot(slot);
+  const std::uint32_t tail = TailStart(console);
+  std::memset(console.tailPage, 0xFF, sizeof console.tailPage);
+  if (ImageSize(console) > tail) std::memcpy(console.tailPage, console.image.data() + tail, ImageSize(console) - tail);
+  console.slotBank[0] = 0;
+  console.slotBank[1] = kSlotSize;
+  console.slotBank[2] = 2 * kSlotSize;
+  console.cartRamControl = 0;
+  console.cartRam.assign(kSmsCartRamSize, 0);  // nothing is kept between runs
+  MapImage(console, 0, kFixedEnd - 1, 0);
+  for (int slot = 0; slot < 3; ++slot) MapSlot(console, slot);
 
   // Work RAM, twice. Reads give the same bytes as SmsRamRead straight from
   // memory; writes go through SmsRamWrite only on the page holding the
   // paging registers (0xFF00-0xFFFF).
-  std::uint8_t* ram = sms.ram.data();
+  std::uint8_t* ram = console.ram.data();
   for (std::uint32_t mirror = kImageEnd; mirror <= 0xE000; mirror += kSmsRamSize) {
     const std::uint32_t last = mirror + kSmsRamSize - 1;
-    z80_fetch_pages(mirror, last, ram);
-    z80_read_pages(mirror, last, ram);
-    z80_write_pages(mirror, last, ram);
+    z80_fetch_pages(cpu, mirror, last, ram);
+    z80_read_pages(cpu, mirror, last, ram);
+    z80_write_pages(cpu, mirror, last, ram);
   }
-  z80_write_region(0x10000 - kPage, 0xFFFF, SmsRamWrite);
+  z80_write_region(cpu, 0x10000 - kPage, 0xFFFF, RamWriteHandler);
 
-  z80_port_reader(SmsPortRead);
-  z80_port_writer(SmsPortWrite);
-  z80_close_maps();
+  z80_port_reader(cpu, PortReadHandler);
+  z80_port_writer(cpu, PortWriteHandler);
+  z80_close_maps(cpu);
 }
 
 void SmsUnmapImage() {
-  z80_fetch_pages(0, kImageEnd - 1, nullptr);
-  z80_read_pages(0, kImageEnd - 1, nullptr);
-  z80_write_pages(0, kImageEnd - 1, nullptr);
+  z80_fetch_pages(sms.z80, 0, kImageEnd - 1, nullptr);
+  z80_read_pages(sms.z80, 0, kImageEnd - 1, nullptr);
+  z80_write_pages(sms.z80, 0, kImageEnd - 1, nullptr);
 }

@@ -28,22 +28,22 @@ bool PinLevel(std::uint8_t control, std::uint8_t direction, std::uint8_t level) 
 }
 
 // The H counter is latched when a TH pin goes from low to high.
-void WriteIoControl(std::uint8_t value) {
-  const std::uint8_t before = sms.ioControl;
+void WriteIoControl(SmsGlobals& console, std::uint8_t value) {
+  const std::uint8_t before = console.ioControl;
   const bool rise = (!PinLevel(before, kThADirection, kThALevel) && PinLevel(value, kThADirection, kThALevel)) ||
                     (!PinLevel(before, kThBDirection, kThBLevel) && PinLevel(value, kThBDirection, kThBLevel));
-  sms.ioControl = value;
-  if (rise) sms.video.hLatch = SmsHCounterAt(sms.lineCyclesBefore + z80_cycles_done());
+  console.ioControl = value;
+  if (rise) console.video.hLatch = SmsHCounterAt(console.lineCyclesBefore + z80_cycles_done(console.z80));
 }
 
-std::uint8_t ReadGameGearPort(int port) {
-  if (port == 0) return static_cast<std::uint8_t>((sms.gg.registers[0] & 0x7F) | (sms.input.start ? 0 : 0x80));
-  return sms.gg.registers[port];
+std::uint8_t ReadGameGearPort(const SmsGlobals& console, int port) {
+  if (port == 0) return static_cast<std::uint8_t>((console.gg.registers[0] & 0x7F) | (console.input.start ? 0 : 0x80));
+  return console.gg.registers[port];
 }
 
-void WriteGameGearPort(int port, std::uint8_t value) {
+void WriteGameGearPort(SmsGlobals& console, int port, std::uint8_t value) {
   // 0x00 (buttons and region) and 0x04 (serial data received) are read only.
-  if (port != 0 && port != 4) sms.gg.registers[port] = value;
+  if (port != 0 && port != 4) console.gg.registers[port] = value;
 }
 
 bool Held(int key, int other = -1) { return host::IsKeyDown(key) || (other >= 0 && host::IsKeyDown(other)); }
@@ -113,12 +113,12 @@ std::uint8_t SmsPortDD() {
   return value;
 }
 
-std::uint8_t SmsPortRead(std::uint16_t port16) {
+std::uint8_t SmsPortRead(SmsGlobals& console, std::uint16_t port16) {
   const int port = port16 & 0xFF;
-  if (sms.gameGear && port < 7) return ReadGameGearPort(port);
+  if (console.gameGear && port < 7) return ReadGameGearPort(console, port);
   switch (port & 0xC1) {
     case 0x40: return SmsVdpVCounter();
-    case 0x41: return sms.video.hLatch;
+    case 0x41: return console.video.hLatch;
     case 0x80: return SmsVdpRead(kSmsVdpDataPort);
     case 0x81: return SmsVdpRead(kSmsVdpControlPort);
     case 0xC0: return SmsPortDC();
@@ -127,17 +127,17 @@ std::uint8_t SmsPortRead(std::uint16_t port16) {
   }
 }
 
-void SmsPortWrite(std::uint16_t port16, std::uint8_t value) {
+void SmsPortWrite(SmsGlobals& console, std::uint16_t port16, std::uint8_t value) {
   const int port = port16 & 0xFF;
-  if (sms.gameGear && port < 7) {
-    WriteGameGearPort(port, value);
+  if (console.gameGear && port < 7) {
+    WriteGameGearPort(console, port, value);
     return;
   }
   switch (port & 0xC1) {
-    case 0x00: sms.memoryControl = value; break;
-    case 0x01: WriteIoControl(value); break;
+    case 0x00: console.memoryControl = value; break;
+    case 0x01: WriteIoControl(console, value); break;
     case 0x40:
-    case 0x41: PsgWrite(0, value); break;
+    case 0x41: PsgWrite(console.psg, value); break;
     case 0x80: SmsVdpWrite(kSmsVdpDataPort, value); break;
     case 0x81: SmsVdpWrite(kSmsVdpControlPort, value); break;
     default: break;  // the pad ports take no writes

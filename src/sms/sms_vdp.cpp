@@ -46,12 +46,13 @@ void AdvancePointer() {
 // interrupt never lands in the middle of an instruction.
 void UpdateInterruptLine() {
   if (SmsVdpIrqPending()) {
-    if (z80_read_reg(kZ80RegIrqLine) != 0) return;
-    z80_write_reg(kZ80RegVector, 0xFF);
-    z80_write_reg(kZ80RegIrqLine, 1);
-    z80_halt_slice();
+    Z80& cpu = sms.z80;
+    if (z80_read_reg(cpu, kZ80RegIrqLine) != 0) return;
+    z80_write_reg(cpu, kZ80RegVector, 0xFF);
+    z80_write_reg(cpu, kZ80RegIrqLine, 1);
+    z80_halt_slice(cpu);
   } else {
-    z80_clear_irq();
+    z80_clear_irq(sms.z80);
   }
 }
 

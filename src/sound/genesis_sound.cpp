@@ -34,7 +34,7 @@ void RenderSpan(GenesisSoundBuffers& genesis, int from, int to) {
   std::int16_t* const buffers[2] = {genesis.left + from, genesis.right + from};
   Ym2612Update(0, buffers, to - from);
   std::fill(genesis.psg + from, genesis.psg + to, 0);
-  if (to > from) PsgUpdate(0, genesis.psg + from, to - from);
+  if (to > from) PsgUpdate(genesis.psgChip, genesis.psg + from, to - from);
 }
 
 }  // namespace
@@ -50,7 +50,7 @@ int GenesisSoundInit() {
   }
   genesis.fmReady = true;
   genesis.rendered = 0;
-  PsgInit(0, kPsgClockGenesis);
+  PsgInit(genesis.psgChip, kPsgClockGenesis, soundSettings.rate);
   std::fill(std::begin(genesis.left), std::end(genesis.left), 0);
   std::fill(std::begin(genesis.right), std::end(genesis.right), 0);
   return 0;
@@ -106,6 +106,8 @@ void GenesisSoundOutput() {
   const std::int16_t* const buffers[2] = {sound.genesis.left, sound.genesis.right};
   SoundWriteFrame(buffers);
 }
+
+PsgState& GenesisSoundPsg() { return sound.genesis.psgChip; }
 
 const std::int16_t* GenesisSoundLeft() { return sound.genesis.left; }
 const std::int16_t* GenesisSoundRight() { return sound.genesis.right; }

@@ -5,8 +5,9 @@
 // faster than the output rate comes out at its average level instead of
 // aliasing.
 #include <algorithm>
+#include <iterator>
 
-#include "sound/sound_internal.h"
+#include "sound/sound.h"
 
 namespace {
 
@@ -56,21 +57,19 @@ inline int IntegrateTone(int& count, int& output, int period) {
   return high;
 }
 
-inline int IntegrateNoise(PsgState& chip) {
+inline int IntegrateNoise(int& count, int& output, int period, std::uint32_t& shiftRegister, int feedback) {
   int high = 0;
   int left = kStep;
-  int& count = chip.count[3];
-  int& output = chip.output[3];
   do {
     const int next = std::min(count, left);
     if (output) high += count;
     count -= next;
     if (count <= 0) {
-      if (chip.noiseShiftRegister & 1) chip.noiseShiftRegister ^= static_cast<std::uint32_t>(chip.noiseFeedback);
-      chip.noiseShiftRegister >>= 1;
-      output = static_cast<int>(chip.noiseShiftRegister & 1);
-      count += chip.period[3];
-      if (output) high += chip.period[3];
+      if (shiftRegister & 1) shiftRegister ^= static_cast<std::uint32_t>(feedback);
+      shiftRegister >>= 1;
+      output = static_cast<int>(shiftRegister & 1);
+      count += period;
+      if (output) high += period;
     }
     if (output) high -= count;
     left -= next;
@@ -80,13 +79,10 @@ inline int IntegrateNoise(PsgState& chip) {
 
 }  // namespace
 
-PsgState& PsgChip(int chip) { return sound.psg[chip]; }
-
-int PsgInit(int index, int clock) {
-  PsgState& chip = sound.psg[index];
-  chip.sampleRate = soundSettings.rate;
-  PsgSetClock(index, clock);
-  PsgBuildVolumeTable(index, 0);
+int PsgInit(PsgState& chip, int clock, int sampleRate) {
+  chip.sampleRate = sampleRate;
+  PsgSetClock(chip, clock);
+  PsgBuildVolumeTable(chip, 0);
   for (int& volume : chip.volume) volume = 0;
   chip.lastRegister = 0;
   for (int reg = 0; reg < 8; ++reg) chip.registers[reg] = (reg & 1) ? 15 : 0;
@@ -96,18 +92,16 @@ int PsgInit(int index, int clock) {
     chip.count[channel] = static_cast<int>(chip.updateStep);
   }
   RestartNoise(chip);
-  // The noise feedback is left alone: it keeps the last game's value (0 at
-  // program start) until register 6 is written.
+  // The noise feedback is left alone: it keeps the chip's last game's value
+  // (0 for a new chip) until register 6 is written.
   return 0;
 }
 
-void PsgSetClock(int index, int clock) {
-  PsgState& chip = sound.psg[index];
+void PsgSetClock(PsgState& chip, int clock) {
   chip.updateStep = static_cast<std::uint32_t>(65536.0 * chip.sampleRate * 16.0 / clock);
 }
 
-void PsgBuildVolumeTable(int index, int gain) {
-  PsgState& chip = sound.psg[index];
+void PsgBuildVolumeTable(PsgState& chip, int gain) {
   // A quarter of full scale: the output swings by this much either side of
   // zero, so all four channels at full volume still fit without clipping.
   double value = kPsgFullVolume;
@@ -119,8 +113,7 @@ void PsgBuildVolumeTable(int index, int gain) {
   chip.volumeTable[15] = 0;
 }
 
-void PsgWrite(int index, int data) {
-  PsgState& chip = sound.psg[index];
+void PsgWrite(PsgState& chip, int data) {
   int reg;
   if (data & 0x80) {
     reg = (data >> 4) & 7;
@@ -149,8 +142,7 @@ void PsgWrite(int index, int data) {
   }
 }
 
-void PsgUpdate(int index, std::int16_t* buffer, int length) {
-  PsgState& chip = sound.psg[index];
+void PsgUpdate(PsgState& chip, std::int16_t* buffer, int length) {
   // A chip that was never set up has no periods to count down.
   if (length <= 0 || chip.updateStep == 0) return;
 
@@ -172,16 +164,28 @@ void PsgUpdate(int index, std::int16_t* buffer, int length) {
   const std::int64_t volume1 = chip.volume[1];
   const std::int64_t volume2 = chip.volume[2];
   const std::int64_t volume3 = chip.volume[3];
+  // The channels' running state in locals for the loop (written back after it),
+  // so nothing ties it to the chip's memory while samples are stored.
+  int count0 = chip.count[0], count1 = chip.count[1], count2 = chip.count[2], count3 = chip.count[3];
+  int output0 = chip.output[0], output1 = chip.output[1], output2 = chip.output[2], output3 = chip.output[3];
+  const int period0 = chip.period[0], period1 = chip.period[1], period2 = chip.period[2], period3 = chip.period[3];
+  std::uint32_t shiftRegister = chip.noiseShiftRegister;
+  const int feedback = chip.noiseFeedback;
   for (int i = 0; i < length; ++i) {
     // Each channel swings between -volume (output 0) and +volume (output 1),
     // so a playing tone is centred on zero: 2 x high - kStep is its level
     // over the sample in kStep units.
-    const int level0 = held0 ? kStep : 2 * IntegrateTone(chip.count[0], chip.output[0], chip.period[0]) - kStep;
-    const int level1 = held1 ? kStep : 2 * IntegrateTone(chip.count[1], chip.output[1], chip.period[1]) - kStep;
-    const int level2 = held2 ? kStep : 2 * IntegrateTone(chip.count[2], chip.output[2], chip.period[2]) - kStep;
-    const int level3 = 2 * IntegrateNoise(chip) - kStep;
+    const int level0 = held0 ? kStep : 2 * IntegrateTone(count0, output0, period0) - kStep;
+    const int level1 = held1 ? kStep : 2 * IntegrateTone(count1, output1, period1) - kStep;
+    const int level2 = held2 ? kStep : 2 * IntegrateTone(count2, output2, period2) - kStep;
+    const int level3 = 2 * IntegrateNoise(count3, output3, period3, shiftRegister, feedback) - kStep;
     const std::int64_t out = level0 * volume0 + level1 * volume1 + level2 * volume2 + level3 * volume3;
     const int sample = buffer[i] + static_cast<int>(out >> 16);
     buffer[i] = static_cast<std::int16_t>(std::clamp(sample, -32768, 32767));
   }
+  const int counts[4] = {count0, count1, count2, count3};
+  const int outputs[4] = {output0, output1, output2, output3};
+  std::copy(std::begin(counts), std::end(counts), chip.count);
+  std::copy(std::begin(outputs), std::end(outputs), chip.output);
+  chip.noiseShiftRegister = shiftRegister;
 }

@@ -2,11 +2,11 @@
 // same samples on both sides.
 #include "sound/sound_internal.h"
 
-void PsgFrameOutput() {
+void PsgFrameOutput(PsgState& chip) {
   // Grows with the rate, so a frame never outruns the buffer.
   std::vector<std::int16_t>& frame = sound.psgFrame;
   frame.assign(static_cast<std::size_t>(soundSettings.samplesPerFrame), 0);
-  PsgUpdate(0, frame.data(), soundSettings.samplesPerFrame);
+  PsgUpdate(chip, frame.data(), soundSettings.samplesPerFrame);
   const std::int16_t* const buffers[2] = {frame.data(), frame.data()};
   SoundWriteFrame(buffers);
 }

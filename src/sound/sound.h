@@ -49,23 +49,27 @@ int GenesisSoundFmRead(std::uint32_t elapsed, std::uint32_t frameLength);
 void GenesisSoundRender();
 // Hands the rendered frame to the stream.
 void GenesisSoundOutput();
+// The Genesis's PSG, kept with the rest of its sound: the console's processors
+// write it, GenesisSoundInit sets it up, the frame's rendering plays it.
+struct PsgState;
+PsgState& GenesisSoundPsg();
 // The Genesis frame buffers GenesisSoundRender fills (samples-per-frame used).
 constexpr int kGenesisSoundBufferSamples = 882;
 const std::int16_t* GenesisSoundLeft();
 const std::int16_t* GenesisSoundRight();
 
 // ---- the 8-bit consoles' sound
-// Renders one frame (the settings' samples per frame) of PSG instance 0 and
+// Renders one frame (the settings' samples per frame) of the console's PSG and
 // hands it to the stream as both channels.
-void PsgFrameOutput();
+void PsgFrameOutput(PsgState& chip);
 
 // Puts every sound global back to its program-start state (tests): releases
-// the stream and the FM bank, settings to their defaults, chips cleared.
+// the stream and the FM bank, settings to their defaults, the Genesis's chips
+// cleared. (The other consoles' PSGs belong to them.)
 void SoundResetState();
 
 // ---- SN76489 PSG
-// Four instances; every console uses instance 0.
-constexpr int kPsgChipCount = 4;
+// A chip is an object its console owns; every operation takes it.
 // Clocks the consoles drive the PSG with (the Genesis's: its master clock
 // 53,693,175 Hz / 15).
 constexpr int kPsgClockGenesis = 3579545;
@@ -74,32 +78,31 @@ constexpr int kPsgClockMasterSystem = 3579580;  // also the SG-1000
 // them together stay inside the 16-bit range.
 constexpr int kPsgFullVolume = 0x7FFF / 4;
 
-// One chip. Times are in 16.16 fixed point of output samples.
+// One chip, all zero until PsgInit sets it up (a chip never set up renders
+// nothing). Times are in 16.16 fixed point of output samples.
 struct PsgState {
-  int sampleRate;
-  std::uint32_t updateStep;  // 16 chip clocks in output samples
-  int volumeTable[16];       // amplitude per attenuation 0..15
-  int registers[8];          // 0/2/4 tone periods, 1/3/5/7 attenuations, 6 noise control
-  int lastRegister;
-  int volume[4];             // current amplitude of tones 0-2 and noise
-  std::uint32_t noiseShiftRegister;
-  int noiseFeedback;         // 0x12000 white, 0x08000 periodic, 0 until register 6 is written
-  int period[4];             // half-periods (index 3: noise shift interval)
-  int count[4];              // time to the next output change
-  int output[4];             // current output bit
+  int sampleRate = 0;
+  std::uint32_t updateStep = 0;  // 16 chip clocks in output samples
+  int volumeTable[16] = {};      // amplitude per attenuation 0..15
+  int registers[8] = {};         // 0/2/4 tone periods, 1/3/5/7 attenuations, 6 noise control
+  int lastRegister = 0;
+  int volume[4] = {};            // current amplitude of tones 0-2 and noise
+  std::uint32_t noiseShiftRegister = 0;
+  int noiseFeedback = 0;         // 0x12000 white, 0x08000 periodic, 0 until register 6 is written
+  int period[4] = {};            // half-periods (index 3: noise shift interval)
+  int count[4] = {};             // time to the next output change
+  int output[4] = {};            // current output bit
 };
 
-// Sets the chip up at the settings' rate; returns 0.
-int PsgInit(int chip, int clock);
-void PsgSetClock(int chip, int clock);
+// Sets the chip up for the clock and the output rate (Hz); returns 0.
+int PsgInit(PsgState& chip, int clock, int sampleRate);
+void PsgSetClock(PsgState& chip, int clock);
 // gain in 0.2 dB steps (taken as an unsigned byte); every caller passes 0.
-void PsgBuildVolumeTable(int chip, int gain);
+void PsgBuildVolumeTable(PsgState& chip, int gain);
 // One byte written to the chip's port.
-void PsgWrite(int chip, int data);
+void PsgWrite(PsgState& chip, int data);
 // Adds length samples into buffer, saturating at the 16-bit limits.
-void PsgUpdate(int chip, std::int16_t* buffer, int length);
-// The chip's state (inspection by tests and tools).
-PsgState& PsgChip(int chip);
+void PsgUpdate(PsgState& chip, std::int16_t* buffer, int length);
 
 // ---- YM2612 FM synthesiser
 constexpr int kFmClockGenesis = 7670453;  // the Genesis's master clock / 7

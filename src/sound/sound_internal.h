@@ -26,12 +26,12 @@ struct GenesisSoundBuffers {
   std::int16_t left[kGenesisSoundBufferSamples];
   std::int16_t right[kGenesisSoundBufferSamples];
   std::int16_t psg[kGenesisSoundBufferSamples];  // the PSG's frame before it is mixed in
+  PsgState psgChip;
   bool fmReady;                                  // GenesisSoundInit set the FM chip up
   int rendered;                                  // samples of the current frame rendered so far
 };
 
 struct SoundGlobals {
-  PsgState psg[kPsgChipCount];
   fm::FmBank fm;
   SoundStream stream;
   GenesisSoundBuffers genesis;

@@ -77,7 +77,7 @@ TEST_F(FrameLoopTest, EachProcessorRunsItsClocksShareOfTheFrame) {
     }
   };
   auto turns68k = [] { return m68k_live_context(m68kMain)->data_regs[0]; };
-  auto turnsZ80 = [] { return z80_read_reg(kZ80RegHL); };
+  auto turnsZ80 = [] { return z80_read_reg(genesis.z80, kZ80RegHL); };
   FrameClockStartRun();
   frames(10);
   EXPECT_NEAR(turns68k(), 10 * 896040.0 / 7 / 18, 1.5);
@@ -100,10 +100,10 @@ TEST_F(FrameLoopTest, EachProcessorRunsItsClocksShareOfTheFrame) {
 }
 
 TEST_F(FrameLoopTest, TheZ80StaysHeldWhileThe68000HoldsItsBus) {
-  z80_write_reg(kZ80RegPC, 0);
+  z80_write_reg(genesis.z80, kZ80RegPC, 0);
   RunFrames(3);  // the cartridge never releases the Z80
   EXPECT_EQ(genesis.z80BusGranted, 1);
-  EXPECT_EQ(z80_read_reg(kZ80RegPC), 0u);
+  EXPECT_EQ(z80_read_reg(genesis.z80, kZ80RegPC), 0u);
 }
 
 }  // namespace

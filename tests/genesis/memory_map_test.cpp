@@ -111,37 +111,37 @@ TEST_F(MemoryMapTest, PadPortsFollowTh) {
 
 TEST_F(MemoryMapTest, BankRegisterTakesOneBitPerWrite) {
   const int bits[9] = {1, 0, 1, 1, 0, 0, 1, 0, 1};  // b0 ... b8
-  for (int bit : bits) Z80BusWrite(0x6000, static_cast<std::uint8_t>(bit | 0xFE));
-  Z80BusWrite(0x6001, 1);  // not the bank register
+  for (int bit : bits) Z80BusWrite(genesis, 0x6000, static_cast<std::uint8_t>(bit | 0xFE));
+  Z80BusWrite(genesis, 0x6001, 1);  // not the bank register
   EXPECT_EQ(genesis.z80Bank, 0b101001101);
 }
 
 TEST_F(MemoryMapTest, BankWindowReachesWorkRamAndIo) {
   genesis.z80Bank = 0x1FF;
   WriteBusByte(0xFFFFFF, 0x5A);
-  EXPECT_EQ(Z80BusRead(0xFFFF), 0x5A);
-  Z80BusWrite(0x8000, 0x33);  // 68000 address 0xFF8000
+  EXPECT_EQ(Z80BusRead(genesis, 0xFFFF), 0x5A);
+  Z80BusWrite(genesis, 0x8000, 0x33);  // 68000 address 0xFF8000
   EXPECT_EQ(ReadBusByte(0xFF8000), 0x33);
 
   genesis.z80Bank = 0x142;  // 0xA10000
   genesis.versionByte = 0xE0;
-  EXPECT_EQ(Z80BusRead(0x8001), 0xE0);
+  EXPECT_EQ(Z80BusRead(genesis, 0x8001), 0xE0);
 
   genesis.z80Bank = 0;  // cartridge: readable, not writable
   genesis.imageBuffer[0x1234 ^ 1] = 0x77;
-  EXPECT_EQ(Z80BusRead(0x9234), 0x77);
+  EXPECT_EQ(Z80BusRead(genesis, 0x9234), 0x77);
   genesis.z80Bank = 0x7F;  // 0x3F8000: the image reaches the end of the cartridge space
   genesis.imageBuffer[0x3FFFFF ^ 1] = 0x66;
-  EXPECT_EQ(Z80BusRead(0xFFFF), 0x66);
-  EXPECT_EQ(Z80BusRead(0x2000), 0);  // nothing between its RAM and the FM chip
+  EXPECT_EQ(Z80BusRead(genesis, 0xFFFF), 0x66);
+  EXPECT_EQ(Z80BusRead(genesis, 0x2000), 0);  // nothing between its RAM and the FM chip
 }
 
 TEST_F(MemoryMapTest, TheZ80CannotReachTheVideoProcessor) {
   genesis.z80Bank = 0x180;  // 0xC00000
   const std::uint32_t before = vdp.state.registers[1];
-  Z80BusWrite(0x8004, 0x81);
-  Z80BusWrite(0x8004, 0x44);
-  Z80BusWrite(0x7F04, 0x81);
+  Z80BusWrite(genesis, 0x8004, 0x81);
+  Z80BusWrite(genesis, 0x8004, 0x44);
+  Z80BusWrite(genesis, 0x7F04, 0x81);
   EXPECT_EQ(vdp.state.registers[1], before);
 }
 
@@ -172,11 +172,11 @@ TEST_F(MemoryMapTest, Z80SetUpRunsItsRamAndReachesTheBus) {
   const std::uint8_t program[] = {0x3E, 0x5A, 0x32, 0x00, 0x80, 0x76};
   Run68k({});
   std::memcpy(genesis.z80Ram, program, sizeof program);
-  z80_reset_cpu();
-  z80_run(100);
+  z80_reset_cpu(genesis.z80);
+  z80_run(genesis.z80, 100);
   EXPECT_EQ(ReadBusByte(0xFF8000), 0x5A);
   IoWriteByte(0xA11200, 0x00);  // reset: the Z80 starts over
-  EXPECT_EQ(z80_read_reg(kZ80RegPC), 0u);
+  EXPECT_EQ(z80_read_reg(genesis.z80, kZ80RegPC), 0u);
   EXPECT_EQ(genesis.z80Reset, 1) << "and is held until the reset is let go";
   IoWriteWord(0xA11200, 0x0100);
   EXPECT_EQ(genesis.z80Reset, 0);
@@ -189,10 +189,10 @@ TEST_F(MemoryMapTest, The68000ReachesThePsgBesideTheVideoPorts) {
       0x13FC, 0x00D5, 0x00C0, 0x0017,  // move.b #0xd5,0xc00017  (tone 2 attenuation 5)
       0x13FC, 0x00F0, 0x00C0, 0x0018,  // move.b #0xf0,0xc00018  (no PSG there)
   }, 200);
-  EXPECT_EQ(PsgChip(0).registers[1], 0);
-  EXPECT_EQ(PsgChip(0).registers[3], 3);
-  EXPECT_EQ(PsgChip(0).registers[5], 5);
-  EXPECT_EQ(PsgChip(0).registers[7], 15);
+  EXPECT_EQ(GenesisSoundPsg().registers[1], 0);
+  EXPECT_EQ(GenesisSoundPsg().registers[3], 3);
+  EXPECT_EQ(GenesisSoundPsg().registers[5], 5);
+  EXPECT_EQ(GenesisSoundPsg().registers[7], 15);
 }
 
 }  // namespace

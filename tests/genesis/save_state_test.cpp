@@ -93,7 +93,7 @@ TEST_F(SaveStateTest, SaveThenLoadRestoresEverythingTheFileHolds) {
   std::memset(vdp.vsram, 0x55, sizeof vdp.vsram);
   std::memset(vdp.spriteCache, 0x77, sizeof vdp.spriteCache);
   for (std::uint32_t i = 0; i < 24; ++i) VdpSetRegister(i, 0x66);
-  for (int i = 0; i < 12; ++i) z80_write_reg(i, 0x7777);
+  for (int i = 0; i < 12; ++i) z80_write_reg(genesis.z80, i, 0x7777);
 
   genesis.saveSlot = 0;
   ASSERT_TRUE(LoadState(driver->path));

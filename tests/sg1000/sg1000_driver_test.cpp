@@ -31,7 +31,7 @@ class Sg1000Test : public HeadlessTest {
     std::copy(code.begin(), code.end(), sg1000.block + at);
     driver->Reset();
   }
-  static std::uint32_t Reg(int index) { return z80_read_reg(index); }
+  static std::uint32_t Reg(int index) { return z80_read_reg(sg1000.z80, index); }
 
   std::unique_ptr<Sg1000Driver> driver;
 };
@@ -78,7 +78,7 @@ TEST_F(Sg1000Test, RamAppearsTwiceAndTheCartridgeIsReadOnly) {
       0x32, 0x00, 0xE2,  // ld (0xE200), a
       0xC3, 0x00, 0xC2,  // jp 0xC200: the halt just stored, through the other copy
   });
-  z80_run(1000);
+  z80_run(sg1000.z80, 1000);
   EXPECT_EQ(Reg(kZ80RegBC), 0x5A11u);
   EXPECT_EQ(Reg(kZ80RegDE) >> 8, 0x22u);
   EXPECT_EQ(sg1000.block[0xC123], 0x5A);
@@ -97,7 +97,7 @@ TEST_F(Sg1000Test, PastTheImageEndCodeReadsAsRst38) {
   WriteFile("game.sg", image);
   ASSERT_TRUE(driver->LoadRom("game.sg"));
   driver->Reset();
-  z80_run(100);
+  z80_run(sg1000.z80, 100);
   EXPECT_EQ(Reg(kZ80RegPC), 0x0038u);
   EXPECT_EQ(Reg(kZ80RegSP), 0xFFFEu);
   // The return address went to the top of RAM through the 0xE000 mirror.
@@ -132,7 +132,7 @@ TEST_F(Sg1000Test, KeypadPortsAnswerFromTheKeys) {
     for (int key : c.keys) backend.SetKey(key, true);
     SgReadKeypad();
     driver->Reset();
-    z80_run(200);
+    z80_run(sg1000.z80, 200);
     EXPECT_EQ(Reg(kZ80RegBC), static_cast<std::uint32_t>(c.a << 8 | c.b));
     EXPECT_EQ(Reg(kZ80RegDE), static_cast<std::uint32_t>(c.a << 8 | c.b));
     EXPECT_EQ(Reg(kZ80RegAF) >> 8, 0xFFu);
@@ -154,12 +154,12 @@ TEST_F(Sg1000Test, VideoAndSoundPorts) {
       0x76,
   });
   sg1000.vdp.status = 0x80;
-  z80_run(1000);
+  z80_run(sg1000.z80, 1000);
   EXPECT_EQ(sg1000.vdp.memory[0x1234], 0xAA);
   EXPECT_EQ(Reg(kZ80RegBC), 0xAA80u);
   EXPECT_EQ(sg1000.vdp.status, 0);
-  EXPECT_EQ(PsgChip(0).registers[0] & 15, 5);
-  EXPECT_EQ(PsgChip(0).registers[1], 2);
+  EXPECT_EQ(sg1000.psg.registers[0] & 15, 5);
+  EXPECT_EQ(sg1000.psg.registers[1], 2);
 }
 
 TEST_F(Sg1000Test, TheFrameEndsWithAnInterruptTakenOnlyWhenEnabled) {

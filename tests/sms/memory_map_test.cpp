@@ -28,9 +28,9 @@ class SmsMemoryMapTest : public HeadlessTest {
     std::vector<std::uint8_t> bytes(code);
     bytes.push_back(0x76);  // halt
     std::copy(bytes.begin(), bytes.end(), sms.ram.begin() + (kCodeAt & 0x1FFF));
-    z80_write_reg(kZ80RegPC, kCodeAt);
-    z80_write_reg(kZ80RegSP, 0xDF00);
-    z80_run(1000);
+    z80_write_reg(sms.z80, kZ80RegPC, kCodeAt);
+    z80_write_reg(sms.z80, kZ80RegSP, 0xDF00);
+    z80_run(sms.z80, 1000);
   }
   static std::uint8_t Lo(std::uint16_t v) { return static_cast<std::uint8_t>(v); }
   static std::uint8_t Hi(std::uint16_t v) { return static_cast<std::uint8_t>(v >> 8); }
@@ -143,15 +143,15 @@ TEST_F(SmsMemoryMapTest, CodeRunsFromTheImageUpToItsEnd) {
   image[0x38] = 0x76;
   WriteFile("short.sms", image);
   ASSERT_TRUE(driver.LoadRom("short.sms"));
-  z80_write_reg(kZ80RegPC, 0x100);
-  z80_run(100);
+  z80_write_reg(sms.z80, kZ80RegPC, 0x100);
+  z80_run(sms.z80, 100);
   EXPECT_EQ(sms.ram[0], 0x5A);
-  EXPECT_EQ(z80_read_reg(kZ80RegPC), 0x38u);
+  EXPECT_EQ(z80_read_reg(sms.z80, kZ80RegPC), 0x38u);
   // A write into that last page changes neither the image nor what runs.
   Write(0x0101, 0x77);
   EXPECT_EQ(sms.image[0x101], 0x5A);
-  z80_write_reg(kZ80RegPC, 0x100);
-  z80_run(100);
+  z80_write_reg(sms.z80, kZ80RegPC, 0x100);
+  z80_run(sms.z80, 100);
   EXPECT_EQ(sms.ram[0], 0x5A);
 }
 
@@ -192,9 +192,9 @@ TEST_F(SmsMemoryMapTest, PortsAreDecodedByAddressBitsSevenSixAndZero) {
   EXPECT_EQ(In(0x41), sms.video.hLatch);
 
   Out(0x7F, 0x94);  // PSG tone 0 attenuation 4, through either port
-  EXPECT_EQ(PsgChip(0).registers[1], 4);
+  EXPECT_EQ(sms.psg.registers[1], 4);
   Out(0x7E, 0x9B);
-  EXPECT_EQ(PsgChip(0).registers[1], 11);
+  EXPECT_EQ(sms.psg.registers[1], 11);
 
   Out(0xBF, 0x10);  // video memory 0x0010 through the chip's ports
   Out(0xBF, 0x40);

@@ -409,18 +409,19 @@ TEST_F(FmTest, ChannelThreeSpecialModeGivesOperatorsTheirOwnFrequencies) {
 // Whatever the sound CPU writes, on any port, is accepted.
 TEST_F(FmTest, AnyWriteIsAccepted) {
   std::mt19937 random(2612);
-  PsgInit(0, kPsgClockGenesis);
+  PsgState chip;
+  PsgInit(chip, kPsgClockGenesis, 22050);
   std::vector<std::int16_t> psg(700);
   for (int round = 0; round < 300; ++round) {
     for (int i = 0; i < 200; ++i) {
       const int value = static_cast<int>(random() & 0xFF);
       Ym2612Write(0, static_cast<int>(random() & 3), value);
-      PsgWrite(0, value);
+      PsgWrite(chip, value);
     }
     const int length = static_cast<int>(random() % 700);
     const Stereo out = Render(length);
     std::fill(psg.begin(), psg.end(), 0);
-    PsgUpdate(0, psg.data(), length);
+    PsgUpdate(chip, psg.data(), length);
     for (std::int16_t s : psg) ASSERT_LE(std::abs(s), 4 * kPsgFullVolume) << "the PSG stays within its four channels' swing";
   }
 }

@@ -13,20 +13,17 @@ constexpr int kStep = 0x10000;
 
 class PsgTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    SoundResetState();
-    PsgInit(0, kPsgClockMasterSystem);
-  }
-  void TearDown() override { SoundResetState(); }
-  PsgState& chip() { return PsgChip(0); }
+  void SetUp() override { PsgInit(psg, kPsgClockMasterSystem, 22050); }
+  PsgState& chip() { return psg; }
   void Write(std::initializer_list<int> bytes) {
-    for (int b : bytes) PsgWrite(0, b);
+    for (int b : bytes) PsgWrite(psg, b);
   }
   std::vector<std::int16_t> Render(int length, std::int16_t start = 0) {
     std::vector<std::int16_t> buffer(static_cast<std::size_t>(length), start);
-    PsgUpdate(0, buffer.data(), length);
+    PsgUpdate(psg, buffer.data(), length);
     return buffer;
   }
+  PsgState psg;
 };
 
 TEST_F(PsgTest, VolumeTableFallsInTwoDecibelSteps) {
@@ -34,7 +31,7 @@ TEST_F(PsgTest, VolumeTableFallsInTwoDecibelSteps) {
                             1298, 1031, 819,  650,  516,  410,  326,  0};
   for (int i = 0; i < 16; ++i) EXPECT_EQ(chip().volumeTable[i], expected[i]) << "attenuation " << i;
   // Gain only ever raises the quiet end; the loudest entry stays a quarter of full scale.
-  PsgBuildVolumeTable(0, 10);
+  PsgBuildVolumeTable(psg, 10);
   EXPECT_EQ(chip().volumeTable[0], 8191);
   EXPECT_GT(chip().volumeTable[14], 326);
   EXPECT_EQ(chip().volumeTable[15], 0);
@@ -46,19 +43,17 @@ TEST(PsgSetUp, UpdateStepForEachConsoleClock) {
     std::uint32_t step;
   };
   for (const Case& c : {Case{22050, kPsgClockMasterSystem, 6459}, Case{22050, 3525000, 6559}, Case{22050, kPsgClockGenesis, 6459}}) {
-    SoundResetState();
-    SoundSetRate(c.rate);
-    PsgInit(0, c.clock);
-    EXPECT_EQ(PsgChip(0).updateStep, c.step) << c.rate << " Hz, clock " << c.clock;
-    EXPECT_EQ(PsgChip(0).sampleRate, c.rate);
+    PsgState chip;
+    PsgInit(chip, c.clock, c.rate);
+    EXPECT_EQ(chip.updateStep, c.step) << c.rate << " Hz, clock " << c.clock;
+    EXPECT_EQ(chip.sampleRate, c.rate);
   }
-  SoundResetState();
 }
 
 TEST_F(PsgTest, InitPutsTheChipInItsStartState) {
   Write({0x9F, 0x85, 0x3F, 0xE4});  // change things, then set the chip up again
   const int feedbackBefore = chip().noiseFeedback;
-  PsgInit(0, kPsgClockMasterSystem);
+  PsgInit(psg, kPsgClockMasterSystem, 22050);
   const int step = static_cast<int>(chip().updateStep);
   for (int r = 0; r < 8; ++r) EXPECT_EQ(chip().registers[r], (r & 1) ? 15 : 0) << "register " << r;
   for (int c = 0; c < 4; ++c) {
@@ -198,7 +193,7 @@ TEST_F(PsgTest, MutedChannelKeepsItsPhaseThroughARender) {
 
 TEST_F(PsgTest, RenderOfLengthZeroDoesNothing) {
   const PsgState before = chip();
-  PsgUpdate(0, nullptr, 0);
+  PsgUpdate(psg, nullptr, 0);
   EXPECT_EQ(chip().count[0], before.count[0]);
   EXPECT_EQ(chip().noiseShiftRegister, before.noiseShiftRegister);
 }
@@ -221,7 +216,7 @@ TEST_F(PsgTest, FourChannelsAtFullVolumeFitAndTheMixSaturates) {
       {0, 1, -32768, -32768},  // muted channels add nothing
   };
   for (const Case& c : cases) {
-    PsgInit(0, kPsgClockMasterSystem);
+    PsgInit(psg, kPsgClockMasterSystem, 22050);
     Write({0x8F, 0x3F, 0xAF, 0x3F, 0xCF, 0x3F});  // long periods: no edge in the render
     for (int i = 0; i < 4; ++i) {
       chip().volume[i] = i < c.channelsOn ? kPsgFullVolume : 0;

@@ -223,7 +223,7 @@ TEST_F(SoundStreamTest, RecreatedStreamKeepsItsPlaceWithinTheNewBuffer) {
 TEST_F(SoundStreamTest, GenesisFrameMixesFmAndPsgOnBothSides) {
   SoundCreate(window);
   ASSERT_EQ(GenesisSoundInit(), 0);
-  EXPECT_EQ(PsgChip(0).updateStep, 6459u) << "the PSG runs at the console's 3.58 MHz";
+  EXPECT_EQ(GenesisSoundPsg().updateStep, 6459u) << "the PSG runs at the console's 3.58 MHz";
   EXPECT_EQ(Ym2612Read(0, 0), 0);
   // The DAC held at 0x80 + 78, which comes out as 78 x 64 = 4992, and the
   // PSG's tone 0 held high at full volume.
@@ -231,7 +231,7 @@ TEST_F(SoundStreamTest, GenesisFrameMixesFmAndPsgOnBothSides) {
   Ym2612Write(0, 1, 0x80);
   Ym2612Write(0, 0, 0x2A);
   Ym2612Write(0, 1, 0x80 + 78);
-  PsgState& psg = PsgChip(0);
+  PsgState& psg = GenesisSoundPsg();
   psg.volume[0] = 10922;
   psg.output[0] = 1;
   psg.count[0] = psg.period[0] = 1000 * 0x10000;
@@ -333,10 +333,10 @@ TEST_F(SoundStreamTest, GenesisFrameLengthFollowsTheRate) {
 
 TEST_F(SoundStreamTest, FailedFmSetUpIsReportedAndTheGenesisRendersSilence) {
   ASSERT_EQ(Ym2612Init(1, kFmClockGenesis, 22050), 0);  // a bank already exists
-  PsgChip(0).sampleRate = 1234;
+  GenesisSoundPsg().sampleRate = 1234;
   EXPECT_EQ(GenesisSoundInit(), 2612);
   ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_EQ(PsgChip(0).sampleRate, 1234) << "the PSG is left as it was";
+  EXPECT_EQ(GenesisSoundPsg().sampleRate, 1234) << "the PSG is left as it was";
   Ym2612Shutdown();
   for (int frame = 0; frame < 3; ++frame) GenesisSoundRender();
   EXPECT_EQ(Messages().size(), 1u) << "reported once";

@@ -3,32 +3,32 @@
 #include <cstring>
 
 std::uint8_t Z80Test::ram[0x10000];
-std::vector<PortAccess> Z80Test::ports;
-std::uint8_t Z80Test::portValue;
 
 namespace {
 
-std::uint8_t RecordPortRead(std::uint16_t port) {
-  Z80Test::ports.push_back({port, Z80Test::portValue, false});
-  return Z80Test::portValue;
+std::uint8_t RecordPortRead(void* context, std::uint16_t port) {
+  Z80Test& test = FixtureOf(context);
+  test.ports.push_back({port, test.portValue, false});
+  return test.portValue;
 }
 
-void RecordPortWrite(std::uint16_t port, std::uint8_t data) { Z80Test::ports.push_back({port, data, true}); }
+void RecordPortWrite(void* context, std::uint16_t port, std::uint8_t data) {
+  FixtureOf(context).ports.push_back({port, data, true});
+}
 
 }  // namespace
 
 void Z80Test::SetUp() {
   std::memset(ram, 0, sizeof ram);
-  ports.clear();
-  portValue = 0xA5;
-  z80_clear_maps();
-  z80_fetch_pages(0x0000, 0xFFFF, ram);
-  z80_read_pages(0x0000, 0xFFFF, ram);
-  z80_write_pages(0x0000, 0xFFFF, ram);
-  z80_port_reader(RecordPortRead);
-  z80_port_writer(RecordPortWrite);
-  z80_close_maps();
-  z80_reset_cpu();
+  z80_set_handler_context(cpu, this);
+  z80_clear_maps(cpu);
+  z80_fetch_pages(cpu, 0x0000, 0xFFFF, ram);
+  z80_read_pages(cpu, 0x0000, 0xFFFF, ram);
+  z80_write_pages(cpu, 0x0000, 0xFFFF, ram);
+  z80_port_reader(cpu, RecordPortRead);
+  z80_port_writer(cpu, RecordPortWrite);
+  z80_close_maps(cpu);
+  z80_reset_cpu(cpu);
   SetReg(kZ80RegSP, 0xF000);
 }
 

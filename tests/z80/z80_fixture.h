@@ -1,5 +1,6 @@
-// A small machine around the Z80 interpreter for unit tests: 64 KB of RAM mapped for
-// fetch, read and write, port handlers that record every access.
+// A small machine around one Z80 instance for unit tests: 64 KB of RAM mapped for
+// fetch, read and write, port handlers that record every access. The handlers get the
+// fixture as their context.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,15 +24,18 @@ class Z80Test : public ::testing::Test {
 
   // Places bytes at an address (and sets PC there when asked).
   static void Poke(std::uint16_t address, std::initializer_list<std::uint8_t> bytes);
-  static void Program(std::initializer_list<std::uint8_t> bytes, std::uint16_t at = 0x0100);
+  void Program(std::initializer_list<std::uint8_t> bytes, std::uint16_t at = 0x0100);
   static std::uint8_t Peek(std::uint16_t address);
   static std::uint16_t PeekWord(std::uint16_t address);
-  static std::uint32_t Reg(int index) { return z80_read_reg(index); }
-  static void SetReg(int index, std::uint32_t value) { z80_write_reg(index, value); }
-
+  std::uint32_t Reg(int index) const { return z80_read_reg(cpu, index); }
+  void SetReg(int index, std::uint32_t value) { z80_write_reg(cpu, index, value); }
 
  public:
+  Z80 cpu;
   static std::uint8_t ram[0x10000];
-  static std::vector<PortAccess> ports;
-  static std::uint8_t portValue;  // what port reads return
+  std::vector<PortAccess> ports;
+  std::uint8_t portValue = 0xA5;  // what port reads return
 };
+
+// The fixture a handler was called with.
+inline Z80Test& FixtureOf(void* context) { return *static_cast<Z80Test*>(context); }

@@ -4,18 +4,18 @@
 namespace {
 
 int retiCalls = 0;
-void CountReti() { ++retiCalls; }
+void CountReti(void*) { ++retiCalls; }
 
 class Z80InterruptTest : public Z80Test {
  protected:
   // The CPU as a running program leaves it: PC somewhere, interrupts enabled.
-  static void Enabled(std::uint8_t mode, std::uint16_t pc = 0x0123) {
+  void Enabled(std::uint8_t mode, std::uint16_t pc = 0x0123) {
     SetReg(kZ80RegPC, pc);
     SetReg(kZ80RegIM, mode);
     SetReg(kZ80RegIFF1, 1);
     SetReg(kZ80RegIFF2, 1);
   }
-  static std::uint16_t Pushed() { return PeekWord(static_cast<std::uint16_t>(Reg(kZ80RegSP))); }
+  std::uint16_t Pushed() const { return PeekWord(static_cast<std::uint16_t>(Reg(kZ80RegSP))); }
 };
 
 TEST_F(Z80InterruptTest, AcceptedAtOnceByMode) {
@@ -34,7 +34,7 @@ TEST_F(Z80InterruptTest, AcceptedAtOnceByMode) {
     SetReg(kZ80RegSP, 0xF000);
     SetReg(kZ80RegIR, 0x1200);
     Enabled(test.mode);
-    z80_assert_irq(test.vector);
+    z80_assert_irq(cpu, test.vector);
     EXPECT_EQ(Reg(kZ80RegPC), test.target) << int(test.mode) << " " << int(test.vector);
     EXPECT_EQ(Reg(kZ80RegSP), 0xEFFEu);
     EXPECT_EQ(Pushed(), 0x0123u);
@@ -43,7 +43,7 @@ TEST_F(Z80InterruptTest, AcceptedAtOnceByMode) {
     // The line stays up until the driver lowers it.
     EXPECT_EQ(Reg(kZ80RegIrqLine), 1u);
     EXPECT_EQ(Reg(kZ80RegVector), test.vector);
-    z80_clear_irq();
+    z80_clear_irq(cpu);
     EXPECT_EQ(Reg(kZ80RegIrqLine), 0u);
   }
 }
@@ -51,10 +51,10 @@ TEST_F(Z80InterruptTest, AcceptedAtOnceByMode) {
 TEST_F(Z80InterruptTest, DisabledInterruptWaitsForEiAndIsTakenAfterTheNextInstruction) {
   Program({0xFB, 0x3C, 0x3C});  // EI; INC A; INC A
   SetReg(kZ80RegIM, 1);
-  z80_assert_irq(0xFF);
+  z80_assert_irq(cpu, 0xFF);
   EXPECT_EQ(Reg(kZ80RegPC), 0x0100u);  // only the line and vector are stored
   EXPECT_EQ(Reg(kZ80RegSP), 0xF000u);
-  EXPECT_EQ(z80_run(5), 21);  // EI and INC A, then the 13 cycles of acceptance
+  EXPECT_EQ(z80_run(cpu, 5), 21);  // EI and INC A, then the 13 cycles of acceptance
   EXPECT_EQ(Reg(kZ80RegPC), 0x0038u);
   EXPECT_EQ(Pushed(), 0x0102u);
   EXPECT_EQ(Reg(kZ80RegAF) >> 8, 1u);  // one INC A ran first
@@ -63,7 +63,7 @@ TEST_F(Z80InterruptTest, DisabledInterruptWaitsForEiAndIsTakenAfterTheNextInstru
   // A handler's EI; RETI returns before the interrupt still pending is taken
   // again, so the stack does not grow.
   Program({0xFB, 0xED, 0x4D}, 0x0038);
-  EXPECT_EQ(z80_run(5), 31);
+  EXPECT_EQ(z80_run(cpu, 5), 31);
   EXPECT_EQ(Reg(kZ80RegPC), 0x0038u);
   EXPECT_EQ(Reg(kZ80RegSP), 0xEFFEu);
   EXPECT_EQ(Pushed(), 0x0102u);
@@ -73,14 +73,14 @@ TEST_F(Z80InterruptTest, DisabledInterruptWaitsForEiAndIsTakenAfterTheNextInstru
   Program({0xFB, 0x3C, 0x3C}, 0x0300);
   SetReg(kZ80RegSP, 0xF000);
   SetReg(kZ80RegAF, 0);
-  EXPECT_EQ(z80_run(0), 21);
+  EXPECT_EQ(z80_run(cpu, 0), 21);
   EXPECT_EQ(Reg(kZ80RegPC), 0x0038u);
   EXPECT_EQ(Pushed(), 0x0302u);
   EXPECT_EQ(Reg(kZ80RegAF) >> 8, 1u);
 
   // EI; DI: never taken.
   Program({0xFB, 0xF3, 0x00}, 0x0400);
-  z80_run(20);
+  z80_run(cpu, 20);
   EXPECT_EQ(Reg(kZ80RegPC), 0x0405u);  // EI, DI and three NOPs
   EXPECT_EQ(Reg(kZ80RegIFF1), 0u);
 }
@@ -96,37 +96,38 @@ TEST_F(Z80InterruptTest, AcceptanceTakesItsCyclesFromTheNextRun) {
     SetReg(kZ80RegIR, 0x1200);
     SetReg(kZ80RegSP, 0xF000);
     Enabled(test.mode, 0x0100);
-    z80_assert_irq(0xFF);  // mode 0: RST 38
+    z80_assert_irq(cpu, 0xFF);  // mode 0: RST 38
     EXPECT_EQ(Reg(kZ80RegPC), 0x0038u) << int{test.mode};
-    EXPECT_EQ(z80_run(0), test.cycles + 4) << int{test.mode};
-    z80_clear_irq();
+    EXPECT_EQ(z80_run(cpu, 0), test.cycles + 4) << int{test.mode};
+    z80_clear_irq(cpu);
   }
 }
 
 int cyclesSeenByHandler = -1;
-void EndSliceOnWrite(std::uint16_t, std::uint8_t) {
-  cyclesSeenByHandler = z80_cycles_done();
-  z80_halt_slice();
+void EndSliceOnWrite(void* context, std::uint16_t, std::uint8_t) {
+  Z80& cpu = FixtureOf(context).cpu;
+  cyclesSeenByHandler = z80_cycles_done(cpu);
+  z80_halt_slice(cpu);
 }
 
 TEST_F(Z80InterruptTest, TheInstructionAfterEiSeesTheRunsTrueCountAndMayEndIt) {
-  z80_port_writer(EndSliceOnWrite);
+  z80_port_writer(cpu, EndSliceOnWrite);
   Program({0xFB, 0xD3, 0x10, 0x00, 0x00});  // EI; OUT (0x10),A; NOP; NOP
   SetReg(kZ80RegIM, 1);
-  z80_assert_irq(0xFF);
-  EXPECT_EQ(z80_run(100), 4 + 11 + 13);  // ended after the OUT, the interrupt still taken
+  z80_assert_irq(cpu, 0xFF);
+  EXPECT_EQ(z80_run(cpu, 100), 4 + 11 + 13);  // ended after the OUT, the interrupt still taken
   EXPECT_EQ(cyclesSeenByHandler, 4);
   EXPECT_EQ(Reg(kZ80RegPC), 0x0038u);
   EXPECT_EQ(Pushed(), 0x0103u);
-  EXPECT_EQ(z80_cycles_done(), 28);
+  EXPECT_EQ(z80_cycles_done(cpu), 28);
 }
 
 TEST_F(Z80InterruptTest, EiWithTheLineDownOnlyEnables) {
   Program({0xFB, 0x3C});
   SetReg(kZ80RegIM, 1);
-  z80_assert_irq(0xFF);
-  z80_clear_irq();
-  EXPECT_EQ(z80_run(5), 8);
+  z80_assert_irq(cpu, 0xFF);
+  z80_clear_irq(cpu);
+  EXPECT_EQ(z80_run(cpu, 5), 8);
   EXPECT_EQ(Reg(kZ80RegPC), 0x0102u);
   EXPECT_EQ(Reg(kZ80RegIFF1), 1u);
   EXPECT_EQ(Reg(kZ80RegIFF2), 1u);
@@ -136,9 +137,9 @@ TEST_F(Z80InterruptTest, InterruptOnHaltReturnsPastIt) {
   Program({0x76});
   SetReg(kZ80RegIFF1, 1);
   SetReg(kZ80RegIM, 1);
-  z80_run(1000);
+  z80_run(cpu, 1000);
   EXPECT_EQ(Reg(kZ80RegPC), 0x0100u);
-  z80_assert_irq(0xFF);
+  z80_assert_irq(cpu, 0xFF);
   EXPECT_EQ(Reg(kZ80RegPC), 0x0038u);
   EXPECT_EQ(Pushed(), 0x0101u);
 
@@ -148,7 +149,7 @@ TEST_F(Z80InterruptTest, InterruptOnHaltReturnsPastIt) {
   Program({0xFB, 0x76}, 0x0200);
   // The acceptance above, taken between runs, is paid by this run: 13, then EI,
   // the HALT's idle step and the second acceptance.
-  EXPECT_EQ(z80_run(20), 34);
+  EXPECT_EQ(z80_run(cpu, 20), 34);
   EXPECT_EQ(Reg(kZ80RegPC), 0x0038u);
   EXPECT_EQ(Pushed(), 0x0202u);
 }
@@ -156,8 +157,8 @@ TEST_F(Z80InterruptTest, InterruptOnHaltReturnsPastIt) {
 TEST_F(Z80InterruptTest, DiBlocksAcceptance) {
   Program({0xF3});
   Enabled(1, 0x0100);
-  z80_run(0);
-  z80_assert_irq(0xFF);
+  z80_run(cpu, 0);
+  z80_assert_irq(cpu, 0xFF);
   EXPECT_EQ(Reg(kZ80RegPC), 0x0101u);
   EXPECT_EQ(Reg(kZ80RegIFF1), 0u);
   EXPECT_EQ(Reg(kZ80RegIFF2), 0u);
@@ -166,33 +167,33 @@ TEST_F(Z80InterruptTest, DiBlocksAcceptance) {
 TEST_F(Z80InterruptTest, NmiKeepsIff2AndRetnRestoresIt) {
   Program({0x76});
   Enabled(1, 0x0100);
-  z80_pulse_nmi();
+  z80_pulse_nmi(cpu);
   EXPECT_EQ(Reg(kZ80RegPC), 0x0066u);
   EXPECT_EQ(Pushed(), 0x0101u);  // stepped past the HALT
   EXPECT_EQ(Reg(kZ80RegIFF1), 0u);
   EXPECT_EQ(Reg(kZ80RegIFF2), 1u);
   Poke(0x0066, {0xED, 0x45});  // RETN
-  EXPECT_EQ(z80_run(0), 25);  // the NMI's 11 cycles, then RETN
+  EXPECT_EQ(z80_run(cpu, 0), 25);  // the NMI's 11 cycles, then RETN
   EXPECT_EQ(Reg(kZ80RegPC), 0x0101u);
   EXPECT_EQ(Reg(kZ80RegIFF1), 1u);
 }
 
 TEST_F(Z80InterruptTest, RetiPopsCopiesIff2AndCallsTheHook) {
   retiCalls = 0;
-  z80_reti_hook(CountReti);
+  z80_reti_hook(cpu, CountReti);
   Program({0xED, 0x4D, 0xED, 0x4D});
   SetReg(kZ80RegSP, 0xE000);
   Poke(0xE000, {0x02, 0x01});
   SetReg(kZ80RegIFF2, 1);
-  z80_run(0);
+  z80_run(cpu, 0);
   EXPECT_EQ(Reg(kZ80RegPC), 0x0102u);
   EXPECT_EQ(Reg(kZ80RegIFF1), 1u);
   EXPECT_EQ(retiCalls, 1);
   // z80_clear_maps puts the default hook back.
-  z80_clear_maps();
-  z80_fetch_pages(0, 0xFFFF, ram);
-  z80_read_pages(0, 0xFFFF, ram);
-  z80_run(0);
+  z80_clear_maps(cpu);
+  z80_fetch_pages(cpu, 0, 0xFFFF, ram);
+  z80_read_pages(cpu, 0, 0xFFFF, ram);
+  z80_run(cpu, 0);
   EXPECT_EQ(retiCalls, 1);
 }
 
@@ -204,7 +205,7 @@ TEST_F(Z80InterruptTest, InterruptModeOpcodes) {
   for (const auto& test : cases) {
     SetReg(kZ80RegIM, 7);
     Program({0xED, test.opcode});
-    z80_run(0);
+    z80_run(cpu, 0);
     EXPECT_EQ(Reg(kZ80RegIM), test.mode) << std::hex << int(test.opcode);
   }
 }

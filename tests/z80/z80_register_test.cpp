@@ -10,7 +10,7 @@ constexpr std::uint32_t kFlagS = 0x80, kFlagZ = 0x40, kFlagH = 0x10, kFlagP = 0x
 
 TEST_F(Z80Test, ResetState) {
   for (int index = 0; index <= kZ80RegIrqLine; ++index) SetReg(index, 0xFFFF);
-  z80_reset_cpu();
+  z80_reset_cpu(cpu);
   const std::uint32_t expected[] = {0x0040, 0, 0, 0, 0xFFFF, 0xFFFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   for (int index = 0; index <= kZ80RegIrqLine; ++index) EXPECT_EQ(Reg(index), expected[index]) << index;
 }
@@ -48,16 +48,16 @@ TEST_F(Z80Test, UndocumentedFlagBitsSurvivePushPopAndExchange) {
   Program({0x80, 0xF5, 0xF1, 0xF5, 0x08, 0x08, 0xF5});
   SetReg(kZ80RegAF, 0x2000);
   SetReg(kZ80RegBC, 0x0800);
-  z80_run(0);
-  z80_run(0);
+  z80_run(cpu, 0);
+  z80_run(cpu, 0);
   const std::uint16_t pushed = PeekWord(0xEFFE);
   EXPECT_EQ(pushed >> 8, 0x28);
   EXPECT_EQ(pushed & 0x28, 0x28);
-  z80_run(0);  // POP AF
-  z80_run(0);  // PUSH AF
+  z80_run(cpu, 0);  // POP AF
+  z80_run(cpu, 0);  // PUSH AF
   EXPECT_EQ(PeekWord(0xEFFE), pushed);
-  z80_run(8);  // EX AF,AF' twice
-  z80_run(0);
+  z80_run(cpu, 8);  // EX AF,AF' twice
+  z80_run(cpu, 0);
   EXPECT_EQ(PeekWord(0xEFFE), pushed);
   // The register interface carries all of F, so a save and restore keeps the bits.
   const std::uint32_t af = Reg(kZ80RegAF);
@@ -65,7 +65,7 @@ TEST_F(Z80Test, UndocumentedFlagBitsSurvivePushPopAndExchange) {
   SetReg(kZ80RegAF, 0x00FF);
   SetReg(kZ80RegSP, 0xF000);
   Program({0xF5});
-  z80_run(0);
+  z80_run(cpu, 0);
   EXPECT_EQ(PeekWord(0xEFFE), 0x00FFu);
 }
 
@@ -86,7 +86,7 @@ TEST_F(Z80Test, DaaAfterAdditionAndSubtraction) {
   for (const auto& test : cases) {
     Program({test.opcode, test.n, 0x27});
     SetReg(kZ80RegAF, static_cast<std::uint32_t>(test.a) << 8);
-    z80_run(8);
+    z80_run(cpu, 8);
     const std::uint32_t af = Reg(kZ80RegAF);
     EXPECT_EQ(af >> 8, test.result) << std::hex << int(test.a);
     EXPECT_EQ(af & test.flagsSet, test.flagsSet) << std::hex << int(test.a);
@@ -100,7 +100,7 @@ TEST_F(Z80Test, LdAIAndLdARTakePvFromIff2) {
     SetReg(kZ80RegIR, 0x8000);
     SetReg(kZ80RegAF, kFlagC | 0x02 | kFlagH);
     SetReg(kZ80RegIFF2, iff2);
-    z80_run(0);
+    z80_run(cpu, 0);
     const std::uint32_t af = Reg(kZ80RegAF);
     EXPECT_EQ(af >> 8, 0x80u);
     EXPECT_EQ(af & 0xFF, kFlagS | kFlagC | (iff2 != 0 ? kFlagP : 0));  // H and N cleared, C kept
@@ -113,14 +113,14 @@ TEST_F(Z80Test, RefreshRegisterFollowsTheCycleCounter) {
   const int budgets[2] = {100, 108};
   for (int i = 0; i < 2; ++i) {
     Program({0xED, 0x5F});
-    z80_run(budgets[i]);
+    z80_run(cpu, budgets[i]);
     readings[i] = static_cast<std::uint8_t>(Reg(kZ80RegAF) >> 8);
   }
   EXPECT_EQ((readings[0] - readings[1]) & 0x7F, 2);
   EXPECT_EQ(readings[0] & 0x80, 0);
 
   Program({0x3E, 0x85, 0xED, 0x4F, 0xED, 0x5F});  // LD A,0x85; LD R,A; LD A,R
-  z80_run(20);
+  z80_run(cpu, 20);
   EXPECT_EQ(Reg(kZ80RegAF) >> 15, 1u);
   EXPECT_EQ(Reg(kZ80RegIR) & 0xFF, 0x85u);
 }
@@ -132,14 +132,14 @@ TEST_F(Z80Test, IndexCbFormsCopyTheResultIntoARegister) {
   SetReg(kZ80RegIY, 0x3001);
   Poke(0x2002, {0x81});
   Poke(0x3000, {0x40});
-  z80_run(0);
+  z80_run(cpu, 0);
   EXPECT_EQ(Peek(0x2002), 0x03);
   EXPECT_EQ(Reg(kZ80RegBC) >> 8, 0x03u);
   EXPECT_EQ(Reg(kZ80RegAF) & kFlagC, kFlagC);
-  z80_run(0);
+  z80_run(cpu, 0);
   EXPECT_EQ(Peek(0x3000), 0x41);
   EXPECT_EQ(Reg(kZ80RegAF) >> 8, 0x41u);
-  z80_run(0);
+  z80_run(cpu, 0);
   EXPECT_EQ(Reg(kZ80RegAF) & (kFlagZ | kFlagC | kFlagH), kFlagZ | kFlagC | kFlagH);
 }
 
@@ -147,9 +147,9 @@ TEST_F(Z80Test, ContextCopiesRoundTrip) {
   SetReg(kZ80RegHL, 0x1234);
   std::vector<std::uint8_t> saved(z80_context_bytes());
   EXPECT_EQ(saved.size(), sizeof(Z80Context));
-  z80_save_context(saved.data());
+  z80_save_context(cpu, saved.data());
   SetReg(kZ80RegHL, 0x5678);
-  z80_load_context(saved.data());
+  z80_load_context(cpu, saved.data());
   EXPECT_EQ(Reg(kZ80RegHL), 0x1234u);
 }
 

@@ -24,7 +24,7 @@ TEST_P(Z80CostTest, BudgetZeroRunsOneInstructionAndReturnsItsCost) {
   SetReg(kZ80RegHL, 0x2000);
   SetReg(kZ80RegDE, 0x3000);
   SetReg(kZ80RegIX, 0x4000);
-  EXPECT_EQ(z80_run(0), test.cost);
+  EXPECT_EQ(z80_run(cpu, 0), test.cost);
 }
 
 constexpr std::uint16_t kZ = 0x0040;
@@ -69,13 +69,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Z80Test, RunEndsWhenTheBudgetReachesZeroOrBelow) {
   // NOPs everywhere: a budget of 10 runs three and reports the overrun.
   SetReg(kZ80RegPC, 0x0100);
-  EXPECT_EQ(z80_run(10), 12);
+  EXPECT_EQ(z80_run(cpu, 10), 12);
   EXPECT_EQ(Reg(kZ80RegPC), 0x0103u);
-  EXPECT_EQ(z80_run(8), 8);
+  EXPECT_EQ(z80_run(cpu, 8), 8);
   EXPECT_EQ(Reg(kZ80RegPC), 0x0105u);
-  EXPECT_EQ(z80_cycles_done(), 8);
+  EXPECT_EQ(z80_cycles_done(cpu), 8);
   // Negative budgets behave as zero: one instruction.
-  EXPECT_EQ(z80_run(-50), 4);
+  EXPECT_EQ(z80_run(cpu, -50), 4);
 }
 
 TEST_F(Z80Test, IndexPrefixOnOtherOpcodesRunsThemUnprefixed) {
@@ -85,7 +85,7 @@ TEST_F(Z80Test, IndexPrefixOnOtherOpcodesRunsThemUnprefixed) {
   SetReg(kZ80RegDE, 0x1111);
   SetReg(kZ80RegHL, 0x2222);
   SetReg(kZ80RegIX, 0x3333);
-  EXPECT_EQ(z80_run(30), 8 + 8 + 18);
+  EXPECT_EQ(z80_run(cpu, 30), 8 + 8 + 18);
   EXPECT_EQ(Reg(kZ80RegBC), 0x0200u);
   EXPECT_EQ(Reg(kZ80RegDE), 0x2222u);
   EXPECT_EQ(Reg(kZ80RegHL), 0x1111u);
@@ -99,12 +99,12 @@ TEST_F(Z80Test, RepeatingBlockInstructionStopsWhenTheBudgetRunsOutAndResumes) {
   SetReg(kZ80RegHL, 0x2000);
   SetReg(kZ80RegDE, 0x3000);
   SetReg(kZ80RegBC, 10);
-  EXPECT_EQ(z80_run(50), 3 * 21);
+  EXPECT_EQ(z80_run(cpu, 50), 3 * 21);
   EXPECT_EQ(Reg(kZ80RegPC), 0x0100u);
   EXPECT_EQ(Reg(kZ80RegBC), 7u);
   EXPECT_EQ(Peek(0x3002), 3);
   EXPECT_EQ(Peek(0x3003), 0);
-  EXPECT_EQ(z80_run(6 * 21 + 1), 6 * 21 + 16);  // six more repeats, then the last pass
+  EXPECT_EQ(z80_run(cpu, 6 * 21 + 1), 6 * 21 + 16);  // six more repeats, then the last pass
   EXPECT_EQ(Reg(kZ80RegPC), 0x0102u);
   EXPECT_EQ(Reg(kZ80RegBC), 0u);
   EXPECT_EQ(Reg(kZ80RegDE), 0x300Au);
@@ -115,7 +115,7 @@ TEST_F(Z80Test, RepeatingBlockInstructionStopsWhenTheBudgetRunsOutAndResumes) {
 TEST_F(Z80Test, MemoryFullOfPrefixesStillSpendsTheBudget) {
   for (unsigned i = 0; i < 0x10000; ++i) ram[i] = (i & 1) != 0 ? 0xDD : 0xFD;
   SetReg(kZ80RegPC, 0x0100);
-  EXPECT_EQ(z80_run(1000), 1000);
+  EXPECT_EQ(z80_run(cpu, 1000), 1000);
   EXPECT_EQ(Reg(kZ80RegPC), 0x0100u + 250);
 }
 
@@ -126,12 +126,12 @@ TEST_F(Z80Test, HaltSpendsTheBudgetInFourCycleStepsAndStays) {
   } cases[] = {{100, 104}, {102, 104}, {103, 104}, {99, 100}, {0, 4}};
   for (const auto& test : cases) {
     Program({0x76});
-    EXPECT_EQ(z80_run(test.budget), test.used) << test.budget;
+    EXPECT_EQ(z80_run(cpu, test.budget), test.used) << test.budget;
     EXPECT_EQ(Reg(kZ80RegPC), 0x0100u);
   }
   // After a few instructions the rule applies to what is left.
   Program({0x00, 0x76});
-  EXPECT_EQ(z80_run(50), 4 + (46 - 46 % 4 + 4));
+  EXPECT_EQ(z80_run(cpu, 50), 4 + (46 - 46 % 4 + 4));
   EXPECT_EQ(Reg(kZ80RegPC), 0x0101u);
 }
 

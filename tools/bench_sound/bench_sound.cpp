@@ -50,7 +50,7 @@ void ProgramFm() {
 
 void ProgramPsg() {
   const int bytes[] = {0x8E, 0x0F, 0x92, 0xA5, 0x0A, 0xB4, 0xC9, 0x06, 0xD6, 0xE4, 0xF8};
-  for (int b : bytes) PsgWrite(0, b);
+  for (int b : bytes) PsgWrite(GenesisSoundPsg(), b);
 }
 
 }  // namespace

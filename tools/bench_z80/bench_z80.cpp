@@ -24,7 +24,9 @@ const std::uint8_t kWorkload[] = {
 constexpr double kRealClock = 3'579'545.0;
 constexpr int kSlice = 59'659;  // one 60 Hz frame of Z80 cycles
 
+// The handlers reach the machine through their context, as a console's do.
 struct Machine {
+  Z80 cpu;
   std::uint8_t ram[0x2000];
   std::uint8_t rom[8 * 0x8000];
   std::uint8_t fmRegisters[0x200];
@@ -34,28 +36,31 @@ struct Machine {
 };
 Machine machine;
 
-void FmWrite(std::uint16_t address, std::uint8_t data) {
-  ++machine.handlerCalls;
+void FmWrite(void* context, std::uint16_t address, std::uint8_t data) {
+  Machine& m = *static_cast<Machine*>(context);
+  ++m.handlerCalls;
   if ((address & 1) == 0) {
-    machine.fmAddress = data;
+    m.fmAddress = data;
   } else {
-    machine.fmRegisters[((address & 2) << 7) | machine.fmAddress] = data;
+    m.fmRegisters[((address & 2) << 7) | m.fmAddress] = data;
   }
 }
 
-std::uint8_t FmRead(std::uint16_t) {
-  ++machine.handlerCalls;
+std::uint8_t FmRead(void* context, std::uint16_t) {
+  ++static_cast<Machine*>(context)->handlerCalls;
   return 0;
 }
 
-void BankWrite(std::uint16_t, std::uint8_t data) {
-  ++machine.handlerCalls;
-  z80_read_pages(0x8000, 0xFFFF, machine.rom + (data & 7) * 0x8000);
+void BankWrite(void* context, std::uint16_t, std::uint8_t data) {
+  Machine& m = *static_cast<Machine*>(context);
+  ++m.handlerCalls;
+  z80_read_pages(m.cpu, 0x8000, 0xFFFF, m.rom + (data & 7) * 0x8000);
 }
 
-void PortWrite(std::uint16_t, std::uint8_t data) {
-  ++machine.handlerCalls;
-  machine.psg = data;
+void PortWrite(void* context, std::uint16_t, std::uint8_t data) {
+  Machine& m = *static_cast<Machine*>(context);
+  ++m.handlerCalls;
+  m.psg = data;
 }
 
 void SetUp() {
@@ -67,17 +72,19 @@ void SetUp() {
     byte = static_cast<std::uint8_t>(seed >> 16);
   }
   machine.handlerCalls = 0;
-  z80_clear_maps();
-  z80_fetch_pages(0x0000, 0x1FFF, machine.ram);
-  z80_read_pages(0x0000, 0x1FFF, machine.ram);
-  z80_write_pages(0x0000, 0x1FFF, machine.ram);
-  z80_read_region(0x4000, 0x5FFF, FmRead);
-  z80_write_region(0x4000, 0x5FFF, FmWrite);
-  z80_write_region(0x6000, 0x60FF, BankWrite);
-  z80_read_pages(0x8000, 0xFFFF, machine.rom);
-  z80_port_writer(PortWrite);
-  z80_close_maps();
-  z80_reset_cpu();
+  Z80& cpu = machine.cpu;
+  z80_set_handler_context(cpu, &machine);
+  z80_clear_maps(cpu);
+  z80_fetch_pages(cpu, 0x0000, 0x1FFF, machine.ram);
+  z80_read_pages(cpu, 0x0000, 0x1FFF, machine.ram);
+  z80_write_pages(cpu, 0x0000, 0x1FFF, machine.ram);
+  z80_read_region(cpu, 0x4000, 0x5FFF, FmRead);
+  z80_write_region(cpu, 0x4000, 0x5FFF, FmWrite);
+  z80_write_region(cpu, 0x6000, 0x60FF, BankWrite);
+  z80_read_pages(cpu, 0x8000, 0xFFFF, machine.rom);
+  z80_port_writer(cpu, PortWrite);
+  z80_close_maps(cpu);
+  z80_reset_cpu(cpu);
 }
 
 }  // namespace
@@ -98,14 +105,14 @@ int main(int argc, char** argv) {
   SetUp();
   constexpr int kSteps = 1'000'000;
   std::uint64_t steppedCycles = 0;
-  for (int i = 0; i < kSteps; ++i) steppedCycles += static_cast<std::uint64_t>(z80_run(1));
+  for (int i = 0; i < kSteps; ++i) steppedCycles += static_cast<std::uint64_t>(z80_run(machine.cpu, 1));
   const double cyclesPerInstruction = static_cast<double>(steppedCycles) / kSteps;
   const double handlersPerInstruction = static_cast<double>(machine.handlerCalls) / kSteps;
 
   SetUp();
   std::uint64_t done = 0;
   const auto start = std::chrono::steady_clock::now();
-  while (done < cycles) done += static_cast<std::uint64_t>(z80_run(kSlice));
+  while (done < cycles) done += static_cast<std::uint64_t>(z80_run(machine.cpu, kSlice));
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   const double instructions = static_cast<double>(done) / cyclesPerInstruction;

@@ -15,7 +15,9 @@ constexpr std::uint8_t kBdosPort = 0x00;
 constexpr std::uint8_t kExitPort = 0x01;
 constexpr int kSlice = 50'000'000;
 
+// The port handler reaches the machine through its context.
 struct Machine {
+  Z80 cpu;
   std::uint8_t ram[0x10000];
   OutputSink output;
   bool finished;
@@ -23,33 +25,34 @@ struct Machine {
 };
 Machine machine{};
 
-void Emit(char ch) {
-  if (machine.output) machine.output(ch);
+void Emit(Machine& m, char ch) {
+  if (m.output) m.output(ch);
 }
 
 // BDOS function 2 prints E; function 9 prints the '$'-terminated string at DE.
-void Bdos() {
-  const auto function = static_cast<std::uint8_t>(z80_read_reg(kZ80RegBC));
-  const auto de = static_cast<std::uint16_t>(z80_read_reg(kZ80RegDE));
+void Bdos(Machine& m) {
+  const auto function = static_cast<std::uint8_t>(z80_read_reg(m.cpu, kZ80RegBC));
+  const auto de = static_cast<std::uint16_t>(z80_read_reg(m.cpu, kZ80RegDE));
   if (function == 2) {
-    Emit(static_cast<char>(de & 0xFF));
+    Emit(m, static_cast<char>(de & 0xFF));
   } else if (function == 9) {
     for (std::uint32_t n = 0; n < 0x10000; ++n) {
-      const char ch = static_cast<char>(machine.ram[(de + n) & 0xFFFF]);
+      const char ch = static_cast<char>(m.ram[(de + n) & 0xFFFF]);
       if (ch == '$') break;
-      Emit(ch);
+      Emit(m, ch);
     }
   }
 }
 
-void PortWrite(std::uint16_t port, std::uint8_t) {
+void PortWrite(void* context, std::uint16_t port, std::uint8_t) {
+  Machine& m = *static_cast<Machine*>(context);
   switch (port & 0xFF) {
     case kBdosPort:
-      Bdos();
+      Bdos(m);
       break;
     case kExitPort:
-      machine.finished = true;
-      z80_halt_slice();
+      m.finished = true;
+      z80_halt_slice(m.cpu);
       break;
     default:
       break;
@@ -71,15 +74,17 @@ void SetUpMachine() {
   ram[kBdosAddress + 1] = kBdosPort;
   ram[kBdosAddress + 2] = 0xC9;
 
-  z80_clear_maps();
-  z80_fetch_pages(0x0000, 0xFFFF, ram);
-  z80_read_pages(0x0000, 0xFFFF, ram);
-  z80_write_pages(0x0000, 0xFFFF, ram);
-  z80_port_writer(PortWrite);
-  z80_close_maps();
-  z80_reset_cpu();
-  z80_write_reg(kZ80RegPC, kLoadAddress);
-  z80_write_reg(kZ80RegSP, kBdosAddress);
+  Z80& cpu = machine.cpu;
+  z80_set_handler_context(cpu, &machine);
+  z80_clear_maps(cpu);
+  z80_fetch_pages(cpu, 0x0000, 0xFFFF, ram);
+  z80_read_pages(cpu, 0x0000, 0xFFFF, ram);
+  z80_write_pages(cpu, 0x0000, 0xFFFF, ram);
+  z80_port_writer(cpu, PortWrite);
+  z80_close_maps(cpu);
+  z80_reset_cpu(cpu);
+  z80_write_reg(cpu, kZ80RegPC, kLoadAddress);
+  z80_write_reg(cpu, kZ80RegSP, kBdosAddress);
   machine.finished = false;
 }
 
@@ -185,7 +190,7 @@ void SetOutput(OutputSink sink) { machine.output = std::move(sink); }
 
 std::uint64_t Run(std::uint64_t maxCycles, bool& finished) {
   std::uint64_t total = 0;
-  while (!machine.finished && total < maxCycles) total += static_cast<std::uint64_t>(z80_run(kSlice));
+  while (!machine.finished && total < maxCycles) total += static_cast<std::uint64_t>(z80_run(machine.cpu, kSlice));
   finished = machine.finished;
   return total;
 }

@@ -1,5 +1,5 @@
-// Internals shared by the interpreter's files: the instance, its run state, the default
-// handlers and the memory helpers used outside the run loop.
+// Internals shared by the interpreter's files: the default handlers and the memory
+// helpers used outside the run loop.
 #pragma once
 
 #include <cstdint>
@@ -8,48 +8,32 @@
 
 namespace z80core {
 
-struct Globals {
-  Z80Context context;
-  // Run state: the remaining budget and the budget requested by the run in progress
-  // (or the last one). z80_halt_slice lowers both so that the run ends.
-  std::int32_t remaining;
-  std::int32_t requested;
-  bool running;
-  // Set by EI with the interrupt line up: the interrupt is due after the next
-  // instruction. Meanwhile `hidden` cycles of the budget are kept out of the run
-  // loop's count (the remaining budget is remaining + hidden).
-  bool acceptAfterNext;
-  std::int32_t hidden;
-  // Cycles of interrupt acceptances that happened between runs: the next run starts
-  // with them spent.
-  int owed;
-
-  Globals();
-};
-extern Globals core;
-
 // Defaults: unmapped reads and port reads give 0xFF, writes are dropped.
-std::uint8_t DefaultRead(std::uint16_t address);
-void DefaultWrite(std::uint16_t address, std::uint8_t data);
-std::uint8_t DefaultPortRead(std::uint16_t port);
-void DefaultPortWrite(std::uint16_t port, std::uint8_t data);
-void DefaultReti();
+std::uint8_t DefaultRead(void* context, std::uint16_t address);
+void DefaultWrite(void* context, std::uint16_t address, std::uint8_t data);
+std::uint8_t DefaultPortRead(void* context, std::uint16_t port);
+void DefaultPortWrite(void* context, std::uint16_t port, std::uint8_t data);
+void DefaultReti(void* context);
 // Base of a fetch page that reads 0xFF at every address of page p.
 std::uintptr_t DefaultFetchBase(unsigned page);
 
-// z80_clear_maps on a given record (also used to set up the instance at program start).
-void ClearMaps(Z80Context& cx);
+// The context a handler page of the instance carries: the owner's.
+inline std::uintptr_t OwnerContext(const Z80Context& cx) { return reinterpret_cast<std::uintptr_t>(cx.handlerContext); }
 
-// Handlers of pages that regions cover only partly: search the region lists.
-std::uint8_t ReadFromRegionList(std::uint16_t address);
-void WriteToRegionList(std::uint16_t address, std::uint8_t data);
+// Handlers of pages that regions cover only partly: search the region lists. Their
+// pages carry the instance (a Z80*) as context.
+std::uint8_t ReadFromRegionList(void* cpu, std::uint16_t address);
+void WriteToRegionList(void* cpu, std::uint16_t address, std::uint8_t data);
+// Gives every handler page the context it is called with: the instance for pages served
+// by the region lists, the owner's context for the others.
+void PointHandlerPages(Z80& cpu);
 
 // Memory access through the record's page tables, for use outside the run loop
 // (interrupt acceptance); handlers see the record as it stands.
-std::uint8_t ReadByte(std::uint16_t address);
-void WriteByte(std::uint16_t address, std::uint8_t data);
+std::uint8_t ReadByte(Z80& cpu, std::uint16_t address);
+void WriteByte(Z80& cpu, std::uint16_t address, std::uint8_t data);
 
 // Takes a maskable interrupt using the record's registers (IFF already checked).
-void AcceptInterrupt();
+void AcceptInterrupt(Z80& cpu);
 
 }  // namespace z80core

@@ -3,10 +3,8 @@
 
 #include "cpu/z80/z80_internal.h"
 
-using z80core::core;
-
-void z80_reset_cpu() {
-  Z80Context& cx = core.context;
+void z80_reset_cpu(Z80& cpu) {
+  Z80Context& cx = cpu.context;
   cx.af = cx.bc = cx.de = cx.hl = cx.ix = cx.iy = cx.pc = cx.sp = 0;
   cx.af2 = cx.bc2 = cx.de2 = cx.hl2 = 0;
   cx.iff1 = cx.iff2 = 0;
@@ -14,16 +12,16 @@ void z80_reset_cpu() {
   cx.im = 0;
   cx.vector = 0;
   cx.irqLine = 0;
-  core.acceptAfterNext = false;
-  core.hidden = 0;
-  core.owed = 0;
+  cpu.run.acceptAfterNext = false;
+  cpu.run.hidden = 0;
+  cpu.run.owed = 0;
   cx.ix = cx.iy = 0xFFFF;
   cx.af = 0x0040;
   cx.lastResult = 0x40;
 }
 
-std::uint32_t z80_read_reg(int index) {
-  const Z80Context& cx = core.context;
+std::uint32_t z80_read_reg(const Z80& cpu, int index) {
+  const Z80Context& cx = cpu.context;
   switch (index) {
     case kZ80RegAF: return cx.af;
     case kZ80RegBC: return cx.bc;
@@ -47,8 +45,8 @@ std::uint32_t z80_read_reg(int index) {
   }
 }
 
-void z80_write_reg(int index, std::uint32_t value) {
-  Z80Context& cx = core.context;
+void z80_write_reg(Z80& cpu, int index, std::uint32_t value) {
+  Z80Context& cx = cpu.context;
   const auto word = static_cast<std::uint16_t>(value);
   const auto byte = static_cast<std::uint8_t>(value);
   switch (index) {
@@ -81,12 +79,15 @@ void z80_write_reg(int index, std::uint32_t value) {
   }
 }
 
-void z80_save_context(void* buffer) {
-  if (buffer != nullptr) std::memcpy(buffer, &core.context, sizeof(Z80Context));
+void z80_save_context(const Z80& cpu, void* buffer) {
+  if (buffer != nullptr) std::memcpy(buffer, &cpu.context, sizeof(Z80Context));
 }
 
-void z80_load_context(const void* buffer) {
-  if (buffer != nullptr) std::memcpy(&core.context, buffer, sizeof(Z80Context));
+void z80_load_context(Z80& cpu, const void* buffer) {
+  if (buffer == nullptr) return;
+  std::memcpy(&cpu.context, buffer, sizeof(Z80Context));
+  // Pages served by the region lists must search this instance's lists.
+  z80core::PointHandlerPages(cpu);
 }
 
 std::size_t z80_context_bytes() { return sizeof(Z80Context); }

@@ -8,8 +8,6 @@
 #include "cpu/z80/z80_alu.h"
 #include "cpu/z80/z80_internal.h"
 
-using z80core::core;
-
 namespace {
 
 // Budgets are clamped so that "requested minus remaining" (the remaining budget may end
@@ -18,17 +16,18 @@ constexpr int kMaxBudget = 0x7FFF0000;
 
 }  // namespace
 
-int z80_run(int budget) {
+int z80_run(Z80& cpu, int budget) {
   using namespace z80alu;
-  if (core.running) return 0;  // a handler may not start a nested run
+  Z80RunState& run = cpu.run;
+  if (run.running) return 0;  // a handler may not start a nested run
   if (budget < 0) budget = 0;
   if (budget > kMaxBudget) budget = kMaxBudget;
 
-  Z80Context& cx = core.context;
-  core.running = true;
-  core.requested = budget;
-  core.remaining = budget - core.owed;
-  core.owed = 0;
+  Z80Context& cx = cpu.context;
+  run.running = true;
+  run.requested = budget;
+  run.remaining = budget - run.owed;
+  run.owed = 0;
 
   std::int32_t left;
   // Working registers: A and F as bytes, the pairs as 16-bit values in wider variables
@@ -49,7 +48,7 @@ int z80_run(int budget) {
     cx.hl = static_cast<u16>(hl);                      \
     cx.pc = static_cast<u16>(pc);                      \
     cx.sp = static_cast<u16>(sp);                      \
-    core.remaining = left;                             \
+    run.remaining = left;                              \
   } while (0)
 #define Z80_SYNC_IN()                                  \
   do {                                                 \
@@ -60,14 +59,14 @@ int z80_run(int budget) {
     hl = cx.hl;                                        \
     pc = cx.pc;                                        \
     sp = cx.sp;                                        \
-    left = core.remaining;                             \
+    left = run.remaining;                              \
   } while (0)
 
 // --- Memory and ports ---------------------------------------------------------------
 #define FETCH()                                                                       \
   ({                                                                                  \
     const u8 fetched_ = *reinterpret_cast<const u8*>(cx.fetch[pc >> 8] + pc);         \
-    pc = (pc + 1) & 0xFFFF;                                                           \
+    pc = static_cast<u16>(pc + 1);                                                    \
     fetched_;                                                                         \
   })
 #define FETCH16()                                                                     \
@@ -85,8 +84,9 @@ int z80_run(int budget) {
       rdv_ = *reinterpret_cast<const u8*>(rdp_.base + rda_);                          \
     } else {                                                                          \
       const Z80ReadHandler rdh_ = rdp_.handler;                                       \
+      void* const rdc_ = reinterpret_cast<void*>(rdp_.base);                          \
       Z80_SYNC_OUT();                                                                 \
-      rdv_ = rdh_(static_cast<u16>(rda_));                                            \
+      rdv_ = rdh_(rdc_, static_cast<u16>(rda_));                                      \
       Z80_SYNC_IN();                                                                  \
     }                                                                                 \
     rdv_;                                                                             \
@@ -100,8 +100,9 @@ int z80_run(int budget) {
       *reinterpret_cast<u8*>(wrp_.base + wra_) = wrv_;                                \
     } else {                                                                          \
       const Z80WriteHandler wrh_ = wrp_.handler;                                      \
+      void* const wrc_ = reinterpret_cast<void*>(wrp_.base);                          \
       Z80_SYNC_OUT();                                                                 \
-      wrh_(static_cast<u16>(wra_), wrv_);                                             \
+      wrh_(wrc_, static_cast<u16>(wra_), wrv_);                                       \
       Z80_SYNC_IN();                                                                  \
     }                                                                                 \
   } while (0)
@@ -109,7 +110,7 @@ int z80_run(int budget) {
   ({                                                                                  \
     const u16 pia_ = static_cast<u16>(port);                                          \
     Z80_SYNC_OUT();                                                                   \
-    const u8 piv_ = cx.portIn(pia_);                                                  \
+    const u8 piv_ = cx.portIn(cx.handlerContext, pia_);                               \
     Z80_SYNC_IN();                                                                    \
     piv_;                                                                             \
   })
@@ -118,7 +119,7 @@ int z80_run(int budget) {
     const u16 poa_ = static_cast<u16>(port);                                          \
     const u8 pov_ = static_cast<u8>(value);                                           \
     Z80_SYNC_OUT();                                                                   \
-    cx.portOut(poa_, pov_);                                                           \
+    cx.portOut(cx.handlerContext, poa_, pov_);                                        \
     Z80_SYNC_IN();                                                                    \
   } while (0)
 #define RD16(address)                                                                 \
@@ -241,21 +242,21 @@ int z80_run(int budget) {
     if (left <= 0) break;
   }
 
-  if (core.acceptAfterNext) {
+  if (run.acceptAfterNext) {
     // The instruction after EI has run: the budget set aside comes back and the
     // interrupt is taken if it is still wanted; then the run goes on.
-    core.acceptAfterNext = false;
-    left += core.hidden;
-    core.hidden = 0;
+    run.acceptAfterNext = false;
+    left += run.hidden;
+    run.hidden = 0;
     if (cx.iff1 != 0 && cx.irqLine != 0) {
       Z80_SYNC_OUT();
-      z80core::AcceptInterrupt();
+      z80core::AcceptInterrupt(cpu);
       Z80_SYNC_IN();
     }
     if (left > 0) goto next_opcode;
   }
 
   Z80_SYNC_OUT();
-  core.running = false;
-  return core.requested - left;
+  run.running = false;
+  return run.requested - left;
 }

@@ -1,4 +1,4 @@
-// The interpreter's single instance and its default handlers.
+// A new instance and the default handlers.
 #include <cstring>
 
 #include "cpu/z80/z80_internal.h"
@@ -20,38 +20,36 @@ const std::uint8_t kOpenBusPage[256] = {
 
 namespace z80core {
 
-std::uint8_t DefaultRead(std::uint16_t) { return 0xFF; }
-void DefaultWrite(std::uint16_t, std::uint8_t) {}
-std::uint8_t DefaultPortRead(std::uint16_t) { return 0xFF; }
-void DefaultPortWrite(std::uint16_t, std::uint8_t) {}
-void DefaultReti() {}
+std::uint8_t DefaultRead(void*, std::uint16_t) { return 0xFF; }
+void DefaultWrite(void*, std::uint16_t, std::uint8_t) {}
+std::uint8_t DefaultPortRead(void*, std::uint16_t) { return 0xFF; }
+void DefaultPortWrite(void*, std::uint16_t, std::uint8_t) {}
+void DefaultReti(void*) {}
 
 std::uintptr_t DefaultFetchBase(unsigned page) {
   return reinterpret_cast<std::uintptr_t>(kOpenBusPage) - (page & 0xFF) * 256u;
 }
 
-// Program start: registers clear, every page unmapped (reads 0xFF, writes dropped,
-// fetches 0xFF), default port handlers.
-Globals::Globals() : context{}, remaining(0), requested(0), running(false), acceptAfterNext(false), hidden(0), owed(0) {
-  for (unsigned p = 0; p < 256; ++p) context.fetch[p] = DefaultFetchBase(p);
-  ClearMaps(context);
-}
-
-Globals core;
-
-std::uint8_t ReadByte(std::uint16_t address) {
-  const Z80ReadPage& page = core.context.read[address >> 8];
+std::uint8_t ReadByte(Z80& cpu, std::uint16_t address) {
+  const Z80ReadPage& page = cpu.context.read[address >> 8];
   if (page.handler == nullptr) return *reinterpret_cast<const std::uint8_t*>(page.base + address);
-  return page.handler(address);
+  return page.handler(reinterpret_cast<void*>(page.base), address);
 }
 
-void WriteByte(std::uint16_t address, std::uint8_t data) {
-  const Z80WritePage& page = core.context.write[address >> 8];
+void WriteByte(Z80& cpu, std::uint16_t address, std::uint8_t data) {
+  const Z80WritePage& page = cpu.context.write[address >> 8];
   if (page.handler == nullptr) {
     *reinterpret_cast<std::uint8_t*>(page.base + address) = data;
   } else {
-    page.handler(address, data);
+    page.handler(reinterpret_cast<void*>(page.base), address, data);
   }
 }
 
 }  // namespace z80core
+
+// Program start: registers clear, every page unmapped (reads 0xFF, writes dropped,
+// fetches 0xFF), default port handlers.
+Z80::Z80() : context{} {
+  for (unsigned p = 0; p < 256; ++p) context.fetch[p] = z80core::DefaultFetchBase(p);
+  z80_clear_maps(*this);
+}
