@@ -73,16 +73,16 @@ bool Registered(int index) { return index >= 0 && index < kDbgCpuSlots && debugg
 // stops it (Ctrl+C, a key on a terminal, the end of the input); false when
 // stopped.
 template <typename Done> bool RunUntil(CpuDescriptor& cpu, Done done) {
-  host::ConsoleStartBreakWatch();
+  ConStartBreakWatch();
   bool finished = true;
   for (std::uint32_t n = 1; !done(); ++n) {
     cpu.execute(1);
-    if (n % kBreakCheckInterval == 0 && host::ConsoleBreakRequested()) {
+    if (n % kBreakCheckInterval == 0 && ConBreakRequested()) {
       finished = false;
       break;
     }
   }
-  host::ConsoleStopBreakWatch();
+  ConStopBreakWatch();
   if (!finished) ConPrint("Stopped\n");
   return finished;
 }

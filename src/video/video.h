@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "machine/machine.h"
 
 // One entry of the palette the video chips share: components 0-255 (low three
 // bits clear) and a mark that a chip sets whenever it (re)defines the entry.
@@ -69,3 +72,28 @@ int BlitNormal(const std::uint8_t* source);
 int BlitScanlines(const std::uint8_t* source);
 // The active blitter, chosen by DIRECTX::Setup from the scanlines option.
 extern int (*PresentFrame)(const std::uint8_t* source);
+
+// ---- the presented frame, composed from a machine's picture
+
+namespace quillon::video {
+
+// A presented picture: rows of 0x00RRGGBB pixels, packed.
+struct Frame {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;
+};
+
+// The frame every front end presents (and screenshots), 320 x 224 as the
+// consoles' pictures have always been framed:
+//   Genesis: 320 columns, or 256 centred between black bars; the double-height
+//     interlaced picture (448 rows) at 640 x 448, each pixel twice as wide;
+//   Master System: the 256 x 192 picture at (32, 16) in its border colour;
+//   Game Gear: the 160 x 144 screen one and a half times as large at (40, 4),
+//     black around it;
+//   SG-1000: the picture centred in a 320 x 240 field of its border colour,
+//     of which the top 224 rows are shown.
+// With scanlines the frame is 640 x 448: each row doubled in width with a
+// black row after it (the tall picture fills every row).
+void ComposeFrame(Console console, const Picture& picture, bool scanlines, Frame& frame);
+
+}  // namespace quillon::video
