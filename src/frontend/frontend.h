@@ -19,7 +19,9 @@
 #include <string_view>
 #include <vector>
 
+#include "debugger/debugger.h"
 #include "host/host.h"
+#include "host/terminal_console.h"
 #include "machine/machine.h"
 #include "video/video.h"
 
@@ -169,6 +171,28 @@ class StderrReporter : public Reporter {
 // need no answer go: what the SegaCD unit did with its files, what a machine
 // noticed while it ran.
 void ConsoleNote(const std::string& text);
+
+// The debugger's console on the program's terminal (stdin and stdout).
+class TerminalDebugConsole : public DebugConsole {
+ public:
+  void Open() override { terminal_.Open(); }
+  void Close() override { terminal_.Close(); }
+  void Clear() override { terminal_.Clear(); }
+  void SetTitle(const std::string& title) override { terminal_.SetTitle(title); }
+  bool Write(const char* text, std::size_t length) override { return terminal_.Write(text, length); }
+  int ReadKey() override { return terminal_.ReadKey(); }
+  void StartBreakWatch() override { terminal_.StartBreakWatch(); }
+  bool BreakRequested() override { return terminal_.BreakRequested(); }
+  void StopBreakWatch() override { terminal_.StopBreakWatch(); }
+
+ private:
+  host::TerminalConsole terminal_;
+};
+
+// Every Genesis game starts in the 68000 debugger on the console (unless the
+// user asked otherwise): the command loop on the machine's first 68000, until
+// the user leaves it.
+void EnterDebugger(Machine& machine);
 
 // The user's language for the texts (resources::kEnglish, ...), from the
 // locale (LC_ALL, LC_MESSAGES, LANG): German, Italian or Spanish when it

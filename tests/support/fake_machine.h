@@ -126,10 +126,36 @@ class FakeMachine : public quillon::Machine {
   std::vector<std::int16_t> sound_;
 };
 
-// Makes fake machines and remembers the last one; an image whose first byte
-// is 0xEE cannot run.
+// A machine that forwards to a fake one the factory keeps, so that a test
+// can look at it after the front end has let it go.
+class SharedFake : public quillon::Machine {
+ public:
+  explicit SharedFake(std::shared_ptr<FakeMachine> fake) : fake_(std::move(fake)) {}
+  quillon::Console console() const override { return fake_->console(); }
+  void set_input(const quillon::Input& input) override { fake_->set_input(input); }
+  void run_frame() override { fake_->run_frame(); }
+  void set_drawing(bool draw) override { fake_->set_drawing(draw); }
+  quillon::Picture picture() const override { return fake_->picture(); }
+  quillon::Sound sound() const override { return fake_->sound(); }
+  void reset() override { fake_->reset(); }
+  std::uint64_t frame_count() const override { return fake_->frame_count(); }
+  std::vector<std::uint8_t> save_state() const override { return fake_->save_state(); }
+  bool load_state(std::span<const std::uint8_t> state, std::string& error) override {
+    return fake_->load_state(state, error);
+  }
+  std::span<const std::uint8_t> cartridge_ram() const override { return fake_->cartridge_ram(); }
+  std::uint64_t cartridge_ram_writes() const override { return fake_->cartridge_ram_writes(); }
+  std::span<const std::uint8_t> segacd_backup() const override { return fake_->segacd_backup(); }
+  std::vector<std::string> take_messages() override { return fake_->take_messages(); }
+
+ private:
+  std::shared_ptr<FakeMachine> fake_;
+};
+
+// Makes fake machines and keeps the last one; an image whose first byte is
+// 0xEE cannot run.
 struct FakeFactory {
-  FakeMachine* last = nullptr;
+  std::shared_ptr<FakeMachine> last;
   int made = 0;
   std::function<void(FakeMachine&)> setUp;  // applied to every machine made
 
@@ -140,11 +166,10 @@ struct FakeFactory {
         error = "this image cannot start";
         return nullptr;
       }
-      auto machine = std::make_unique<FakeMachine>(console, image, options);
-      if (setUp) setUp(*machine);
-      last = machine.get();
+      last = std::make_shared<FakeMachine>(console, image, options);
+      if (setUp) setUp(*last);
       ++made;
-      return machine;
+      return std::make_unique<SharedFake>(last);
     };
   }
 };
