@@ -5,7 +5,8 @@
 | the window plane. The Z80 plays the music (demo_z80.asm).
 |
 | Pad: directions move the star, A spins it, B changes its colour, C turns
-| its trail on or off, Start pauses the music or carries it on.
+| its trail on or off (each with a sound effect), Start pauses the music or
+| carries it on.
 
         .equ    VDP_DATA,   0xC00000
         .equ    VDP_CTRL,   0xC00004
@@ -120,7 +121,7 @@ main_loop:
         beq.s   1b
         bsr     read_pad
         bsr     move_player
-        bsr     music_button
+        bsr     sound_commands
         addq.w  #1, FRAME
         bsr     build_frame
         bra     main_loop
@@ -258,16 +259,29 @@ move_player:
         eori.w  #1, TRAIL_ON
 13:     rts
 
-| Start: tells the sound driver to pause the music or carry it on.
-music_button:
-        btst    #7, PAD_NEW + 1
-        beq.s   2f
-        move.w  #0x0100, Z80_BUSREQ
-1:      btst    #0, Z80_BUSREQ              | granted when bit 0 reads 0
-        bne.s   1b
-        move.b  #1, Z80_MAILBOX
+| Start tells the sound driver to pause the music or carry it on; A, B and
+| C play their sound effects (see demo_z80.asm).
+sound_commands:
+        move.b  PAD_NEW + 1, d1
+        moveq   #1, d0
+        btst    #7, d1                      | Start
+        bne.s   1f
+        moveq   #2, d0
+        btst    #6, d1                      | A
+        bne.s   1f
+        moveq   #3, d0
+        btst    #4, d1                      | B
+        bne.s   1f
+        moveq   #4, d0
+        btst    #5, d1                      | C
+        bne.s   1f
+        rts
+1:      move.w  #0x0100, Z80_BUSREQ
+2:      btst    #0, Z80_BUSREQ              | granted when bit 0 reads 0
+        bne.s   2b
+        move.b  d0, Z80_MAILBOX
         move.w  #0x0000, Z80_BUSREQ
-2:      rts
+        rts
 
 | d0.w: an angle (256 a turn) -> d0.w = sin x 256. Uses a1.
 sine_of:

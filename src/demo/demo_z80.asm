@@ -13,7 +13,9 @@
 ;   6 ctrl att rise PSG noise hi-hat: noise control byte, attenuation att/4,
 ;                   rising by rise/4 a frame
 ;   7               end of the song: back to its start
-; The 68000 writes 1 to `mailbox` to pause the music or carry it on.
+; The 68000 writes a command to `mailbox`: 1 pauses the music or carries it
+; on, 2-4 play the sound effects of the pad's A, B and C on PSG channel 2
+; (they play while the music is paused too).
 
 fm1_addr: equ 0x4000
 fm1_data: equ 0x4001
@@ -33,6 +35,10 @@ arp_att:    equ 0x1FC9          ; attenuation x 2
 arp_notes:  equ 0x1FCA          ; 6 bytes
 hat_att:    equ 0x1FD0          ; attenuation x 4
 hat_rise:   equ 0x1FD1
+sfx_period: equ 0x1FD2          ; word
+sfx_sweep:  equ 0x1FD4          ; word: added to the period every frame
+sfx_att:    equ 0x1FD6          ; attenuation x 4; 60 when none plays
+sfx_rise:   equ 0x1FD7
 mailbox:    equ 0x1FFF
 
         org 0
@@ -66,8 +72,16 @@ clear:  ld (hl), a
         ld (step_timer), a      ; the first step at the first frame
         ld a, 60
         ld (hat_att), a
+        ld (sfx_att), a
         call psg_off
-        ld hl, fm_setup_1       ; register and value pairs, ending at 0xFF
+        call fm_set_up
+        ei
+        jr resume
+
+; The chip's set-up and the instruments: register and value pairs for each
+; half, ending at 0xFF.
+fm_set_up:
+        ld hl, fm_setup_1
 setup_1:
         ld a, (hl)
         cp 0xFF
@@ -83,15 +97,13 @@ setup_2_start:
 setup_2:
         ld a, (hl)
         cp 0xFF
-        jr z, setup_done
+        ret z
         ld b, a
         inc hl
         ld c, (hl)
         inc hl
         call fm_write_2
         jr setup_2
-setup_done:
-        ei
 
 ; The streaming loop. Between frames the DAC's register stays selected, so a
 ; sample takes one write of its data.
@@ -120,7 +132,8 @@ check:  ld a, (ticks)           ;  13
 delay:  djnz delay              ;  13 x 27 + 8
         jp stream               ;  10: 446 in all
 
-; A frame to serve: the 68000's command, the song's step, the PSG's envelopes.
+; A frame to serve: the 68000's command, the sound effect, the song's step,
+; the PSG's envelopes.
 frame:
         ld (sample_ptr), hl
         ld hl, ticks
@@ -128,6 +141,7 @@ frame:
         ld a, (mailbox)
         or a
         call nz, command
+        call sfx_frame
         ld a, (paused)
         or a
         jr nz, resume
@@ -140,14 +154,44 @@ envelopes:
         call psg_frame
         jr resume
 
-; Pause or carry on; a pause silences every voice at once.
 command:
+        ld b, a
         xor a
         ld (mailbox), a
+        ld a, b
+        dec a
+        jr z, pause
+        ld b, a                 ; sound effect a - 1: six bytes of sfx_table
+        add a, a
+        add a, b
+        add a, a
+        sub 6
+        ld e, a
+        ld d, 0
+        ld hl, sfx_table
+        add hl, de
+        ld de, sfx_period
+        ld bc, 6
+        ldir
+        ret
+
+; Pause or carry on. A pause silences every voice at once: the FM operators
+; get the fastest release before their keys go off, and get their
+; instruments back when the music carries on.
+pause:
         ld a, (paused)
         xor 1
         ld (paused), a
-        ret z
+        jp z, fm_set_up
+        ld b, 0x80
+fast_release:
+        ld c, 0xFF
+        call fm_write_1
+        call fm_write_2
+        inc b
+        ld a, b
+        cp 0x90
+        jr nz, fast_release
         ld b, 0x28              ; keys off on channels 1-5
         ld c, 0
         call fm_write_1
@@ -298,6 +342,60 @@ hat_volume:
 hat_keep:
         ld (hat_att), a
         ret
+
+; The sound effect on PSG channel 2: its period slides, its level falls.
+sfx_frame:
+        ld a, (sfx_att)
+        cp 60
+        ret nc
+        ld b, a
+        srl a
+        srl a
+        or 0xD0                 ; channel 2's attenuation
+        ld (psg), a
+        ld hl, (sfx_period)
+        ld a, l
+        and 0x0F
+        or 0xC0                 ; channel 2's latch with the low four bits
+        ld (psg), a
+        ld a, l                 ; then the upper six
+        rrca
+        rrca
+        rrca
+        rrca
+        and 0x0F
+        ld c, a
+        ld a, h
+        rlca
+        rlca
+        rlca
+        rlca
+        and 0x30
+        or c
+        ld (psg), a
+        ld de, (sfx_sweep)
+        add hl, de
+        ld (sfx_period), hl
+        ld a, (sfx_rise)
+        add a, b
+        cp 60
+        jr c, sfx_keep
+        ld a, 0xDF              ; over: channel 2 silent
+        ld (psg), a
+        ld a, 60
+sfx_keep:
+        ld (sfx_att), a
+        ret
+
+; Sound effects: period, its change a frame (word each), starting
+; attenuation x 4, its rise a frame x 4.
+sfx_table:
+        defw 400, -24           ; A: a rising whoosh, 280 Hz to 1 kHz
+        defb 24, 3
+        defw 180, -6            ; B: a bright ping, rising a little
+        defb 8, 4
+        defw 120, 18            ; C: a falling chirp, 930 Hz to 350 Hz
+        defb 16, 4
 
 ; FM register B = C, in either half, once the chip is no longer busy.
 fm_write_1:
