@@ -48,7 +48,7 @@
         .equ    SPRITE_BUFFER, 0xFF0700     | 16 sprites
 
         .equ    TRAIL_LENGTH, 4
-        .equ    TRAIL_SPACING, 6            | frames between two trail images
+        .equ    TRAIL_SPACING, 8            | frames between two trail images
         .equ    ORBS, 6
 
         | Sets VDP register \reg to \val.
