@@ -184,7 +184,9 @@ std::vector<std::uint16_t> Starfield(TileSet& tiles, std::vector<std::uint16_t>&
   return tiles.Cut(sky, 0);
 }
 
-// Scale2x: doubles a two-colour picture, rounding its corners.
+// Doubles a two-colour picture, rounding its corners: each pixel becomes
+// four, and a quarter next to two neighbours that agree with each other (and
+// not with the two across) takes their colour.
 std::vector<std::vector<bool>> Double(const std::vector<std::vector<bool>>& in) {
   const int h = static_cast<int>(in.size()), w = static_cast<int>(in[0].size());
   auto at = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h && in[y][x]; };
