@@ -10,6 +10,8 @@
 
         .equ    VDP_DATA,   0xC00000
         .equ    VDP_CTRL,   0xC00004
+        .equ    VERSION,    0xA10001
+        .equ    TMSS,       0xA14000
         .equ    PAD1_DATA,  0xA10003
         .equ    PAD1_CTRL,  0xA10009
         .equ    Z80_RAM,    0xA00000
@@ -98,10 +100,15 @@
 start:
         move.w  #0x2700, sr
         lea     0x00FFFE00, sp
+        move.b  VERSION, d0                 | consoles of version 1 on lock the
+        andi.b  #0x0F, d0                   | video processor until they see
+        beq.s   1f                          | "SEGA" written here
+        move.l  #0x53454741, TMSS
+1:
         lea     0x00FF0000, a0              | work RAM below the stack to 0
         move.w  #(0xFE00 / 4) - 1, d0
-1:      clr.l   (a0)+
-        dbra    d0, 1b
+2:      clr.l   (a0)+
+        dbra    d0, 2b
         bsr     vdp_init
         bsr     load_pictures
         bsr     print_panel
