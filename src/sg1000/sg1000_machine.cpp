@@ -21,6 +21,22 @@ std::uint32_t Colour(int number) {
   return static_cast<std::uint32_t>(c[0]) << 16 | static_cast<std::uint32_t>(c[1]) << 8 | c[2];
 }
 
+// Colour numbers (a multiple of 8 of them) to colours. Written out eight at
+// a time: the table lookups have no vector form on the processors built
+// for, and a vectorised loop costs far more instructions than plain loads.
+void ToColours(const std::uint8_t* numbers, std::uint32_t* out, std::size_t count, const std::uint32_t* colours) {
+  for (std::size_t i = 0; i < count; i += 8, numbers += 8, out += 8) {
+    out[0] = colours[numbers[0]];
+    out[1] = colours[numbers[1]];
+    out[2] = colours[numbers[2]];
+    out[3] = colours[numbers[3]];
+    out[4] = colours[numbers[4]];
+    out[5] = colours[numbers[5]];
+    out[6] = colours[numbers[6]];
+    out[7] = colours[numbers[7]];
+  }
+}
+
 }  // namespace
 
 void SgPowerOn(Sg1000Console& console, int sampleRate) {
@@ -34,6 +50,9 @@ void SgPowerOn(Sg1000Console& console, int sampleRate) {
   for (int i = 0; i < 16; ++i) vdp.colourMap[i] = i;
   vdp.foreground = vdp.background = 0;
   vdp.firstByte = vdp.dataLatch = 0;
+  // The screen is dark until the chip's first drawn frame.
+  console.picture.fill(0);
+  std::fill(std::begin(vdp.lineBackground), std::end(vdp.lineBackground), std::uint8_t{0});
   std::fill(std::begin(console.keys), std::end(console.keys), std::uint8_t{1});
   SgSetUpZ80(console);
   console.psg = PsgState{};
@@ -68,9 +87,8 @@ void Sg1000Machine::ConvertPicture() {
   const Sg1000Console& console = *console_;
   std::uint32_t colours[16];
   for (int i = 0; i < 16; ++i) colours[i] = Colour(i);
-  const std::uint8_t* numbers = console.picture.data();
-  std::uint32_t* out = pixels_.data();
-  for (std::size_t i = 0; i < console.picture.size(); ++i) out[i] = colours[numbers[i] & 15];
+  // The chip draws colour numbers 0-15 only.
+  ToColours(console.picture.data(), pixels_.data(), console.picture.size(), colours);
   for (int y = 0; y < kTmsPictureLines; ++y) {
     rowBorders_[static_cast<std::size_t>(y)] = colours[console.vdp.lineBackground[y] & 15];
   }
@@ -85,6 +103,7 @@ void Sg1000Machine::reset() {
   // The console has no reset line to the Z80 (its reset button is read by
   // the game): this is a power cycle.
   SgPowerOn(*console_, sampleRate_);
+  ConvertPicture();
 }
 
 std::vector<std::uint8_t> Sg1000Machine::save_state() const { return SgSaveState(*console_); }

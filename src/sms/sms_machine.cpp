@@ -8,6 +8,26 @@
 
 #include "sms/sms.h"
 
+namespace {
+
+// Colour numbers (a multiple of 8 of them) to colours. Written out eight at
+// a time: the table lookups have no vector form on the processors built
+// for, and a vectorised loop costs far more instructions than plain loads.
+void ToColours(const std::uint8_t* numbers, std::uint32_t* out, int count, const std::uint32_t* palette) {
+  for (int i = 0; i < count; i += 8, numbers += 8, out += 8) {
+    out[0] = palette[numbers[0]];
+    out[1] = palette[numbers[1]];
+    out[2] = palette[numbers[2]];
+    out[3] = palette[numbers[3]];
+    out[4] = palette[numbers[4]];
+    out[5] = palette[numbers[5]];
+    out[6] = palette[numbers[6]];
+    out[7] = palette[numbers[7]];
+  }
+}
+
+}  // namespace
+
 void SmsPowerOn(SmsConsole& console, int sampleRate) {
   SmsVdpCreate(console.video, console.gameGear);
   SmsResetPorts(console);
@@ -65,15 +85,12 @@ void MasterSystemMachine::ConvertPicture() {
   if (console.gameGear) {
     for (int y = 0; y < kGgScreenHeight; ++y) {
       const std::uint8_t* line = console.lines.data() + (kGgScreenTop + y) * kSmsLineWidth + kGgScreenLeft;
-      std::uint32_t* out = pixels_.data() + y * kGgScreenWidth;
-      for (int x = 0; x < kGgScreenWidth; ++x) out[x] = palette[line[x]];
+      ToColours(line, pixels_.data() + y * kGgScreenWidth, kGgScreenWidth, palette);
     }
     border_ = 0;  // the Game Gear's screen sits in its black case
     return;
   }
-  const std::uint8_t* colours = console.lines.data();
-  std::uint32_t* out = pixels_.data();
-  for (int i = 0; i < kSmsLineWidth * kSmsLines; ++i) out[i] = palette[colours[i]];
+  ToColours(console.lines.data(), pixels_.data(), kSmsLineWidth * kSmsLines, palette);
   for (int y = 0; y < kSmsLines; ++y) rowBorders_[static_cast<std::size_t>(y)] = palette[console.lineBackdrop[static_cast<std::size_t>(y)]];
   border_ = palette[SmsVdpBackdrop(console.video)];
 }
