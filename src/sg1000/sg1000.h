@@ -12,6 +12,7 @@
 
 #include "cpu/z80/z80.h"
 #include "machine/machine.h"
+#include "picture/picture.h"
 #include "sound/sound.h"
 
 // ---------------------------------------------------------------- TMS9918
@@ -222,7 +223,7 @@ class Sg1000Machine final : public quillon::Machine {
   int soundFrames_ = 0;
   std::vector<std::int16_t> stereo_;
   // The picture as last drawn, in colours, and the border beside each line.
-  std::vector<std::uint32_t> pixels_;
+  quillon::ColourPicture picture_;
   std::array<std::uint32_t, kTmsPictureLines> rowBorders_{};
   std::uint32_t border_ = 0;
 };

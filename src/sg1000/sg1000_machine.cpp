@@ -7,35 +7,12 @@
 
 namespace {
 
-// The console's sixteen colours (red, green, blue); 0 is transparent and shows
+// The console's sixteen colours (0x00RRGGBB); 0 is transparent and shows
 // as black.
-constexpr std::uint8_t kColours[16][3] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0x00}, {0x20, 0xC0, 0x20}, {0x60, 0xE0, 0x60},
-    {0x20, 0x20, 0xE0}, {0x40, 0x60, 0xE0}, {0xA0, 0x20, 0x20}, {0x40, 0xC0, 0xE0},
-    {0xE0, 0x20, 0x20}, {0xE0, 0x60, 0x60}, {0xC0, 0xC0, 0x20}, {0xC0, 0xC0, 0x80},
-    {0x20, 0x80, 0x20}, {0xC0, 0x40, 0xA0}, {0xA0, 0xA0, 0xA0}, {0xE0, 0xE0, 0xE0},
+constexpr std::uint32_t kColours[16] = {
+    0x000000, 0x000000, 0x20C020, 0x60E060, 0x2020E0, 0x4060E0, 0xA02020, 0x40C0E0,
+    0xE02020, 0xE06060, 0xC0C020, 0xC0C080, 0x208020, 0xC040A0, 0xA0A0A0, 0xE0E0E0,
 };
-
-std::uint32_t Colour(int number) {
-  const std::uint8_t* c = kColours[number & 15];
-  return static_cast<std::uint32_t>(c[0]) << 16 | static_cast<std::uint32_t>(c[1]) << 8 | c[2];
-}
-
-// Colour numbers (a multiple of 8 of them) to colours. Written out eight at
-// a time: the table lookups have no vector form on the processors built
-// for, and a vectorised loop costs far more instructions than plain loads.
-void ToColours(const std::uint8_t* numbers, std::uint32_t* out, std::size_t count, const std::uint32_t* colours) {
-  for (std::size_t i = 0; i < count; i += 8, numbers += 8, out += 8) {
-    out[0] = colours[numbers[0]];
-    out[1] = colours[numbers[1]];
-    out[2] = colours[numbers[2]];
-    out[3] = colours[numbers[3]];
-    out[4] = colours[numbers[4]];
-    out[5] = colours[numbers[5]];
-    out[6] = colours[numbers[6]];
-    out[7] = colours[numbers[7]];
-  }
-}
 
 }  // namespace
 
@@ -65,7 +42,7 @@ Sg1000Machine::Sg1000Machine(std::span<const std::uint8_t> image, const quillon:
       sampleRate_(options.sampleRate),
       samplesPerFrame_(PsgFrameSamples(options.sampleRate)),
       stereo_(static_cast<std::size_t>(2 * samplesPerFrame_), 0),
-      pixels_(static_cast<std::size_t>(kTmsPictureWidth) * kTmsPictureLines, Colour(0)) {
+      picture_(kTmsPictureWidth, kTmsPictureLines) {
   // No cartridge byte answers past the image.
   std::fill(console_->block.begin(), console_->block.begin() + kSgImageWindow, std::uint8_t{0xFF});
   std::copy(image_.begin(), image_.end(), console_->block.begin());
@@ -85,18 +62,16 @@ void Sg1000Machine::run_frame() {
 
 void Sg1000Machine::ConvertPicture() {
   const Sg1000Console& console = *console_;
-  std::uint32_t colours[16];
-  for (int i = 0; i < 16; ++i) colours[i] = Colour(i);
   // The chip draws colour numbers 0-15 only.
-  ToColours(console.picture.data(), pixels_.data(), console.picture.size(), colours);
+  picture_.Update(console.picture.data(), kTmsPictureWidth, kColours, 16);
   for (int y = 0; y < kTmsPictureLines; ++y) {
-    rowBorders_[static_cast<std::size_t>(y)] = colours[console.vdp.lineBackground[y] & 15];
+    rowBorders_[static_cast<std::size_t>(y)] = kColours[console.vdp.lineBackground[y] & 15];
   }
   border_ = rowBorders_[kTmsPictureLines - 1];
 }
 
 quillon::Picture Sg1000Machine::picture() const {
-  return {pixels_.data(), kTmsPictureWidth, kTmsPictureLines, kTmsPictureWidth, border_, rowBorders_.data()};
+  return {picture_.pixels(), kTmsPictureWidth, kTmsPictureLines, kTmsPictureWidth, border_, rowBorders_.data()};
 }
 
 void Sg1000Machine::reset() {

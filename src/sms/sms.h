@@ -14,6 +14,7 @@
 
 #include "cpu/z80/z80.h"
 #include "machine/machine.h"
+#include "picture/picture.h"
 #include "sound/sound.h"
 
 // ---------------------------------------------------------------- video chip
@@ -299,7 +300,7 @@ class MasterSystemMachine final : public quillon::Machine {
   int soundFrames_ = 0;
   std::vector<std::int16_t> stereo_;
   // The picture as last drawn, in colours, and the border beside each line.
-  std::vector<std::uint32_t> pixels_;
+  quillon::ColourPicture picture_;
   std::array<std::uint32_t, kSmsLines> rowBorders_{};
   std::uint32_t border_ = 0;
 };

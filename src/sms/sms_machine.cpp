@@ -8,26 +8,6 @@
 
 #include "sms/sms.h"
 
-namespace {
-
-// Colour numbers (a multiple of 8 of them) to colours. Written out eight at
-// a time: the table lookups have no vector form on the processors built
-// for, and a vectorised loop costs far more instructions than plain loads.
-void ToColours(const std::uint8_t* numbers, std::uint32_t* out, int count, const std::uint32_t* palette) {
-  for (int i = 0; i < count; i += 8, numbers += 8, out += 8) {
-    out[0] = palette[numbers[0]];
-    out[1] = palette[numbers[1]];
-    out[2] = palette[numbers[2]];
-    out[3] = palette[numbers[3]];
-    out[4] = palette[numbers[4]];
-    out[5] = palette[numbers[5]];
-    out[6] = palette[numbers[6]];
-    out[7] = palette[numbers[7]];
-  }
-}
-
-}  // namespace
-
 void SmsPowerOn(SmsConsole& console, int sampleRate) {
   SmsVdpCreate(console.video, console.gameGear);
   SmsResetPorts(console);
@@ -51,7 +31,8 @@ MasterSystemMachine::MasterSystemMachine(bool gameGear, std::span<const std::uin
     : console_(std::make_unique<SmsConsole>()),
       sampleRate_(options.sampleRate),
       samplesPerFrame_(PsgFrameSamples(options.sampleRate)),
-      stereo_(static_cast<std::size_t>(2 * samplesPerFrame_), 0) {
+      stereo_(static_cast<std::size_t>(2 * samplesPerFrame_), 0),
+      picture_(gameGear ? kGgScreenWidth : kSmsLineWidth, gameGear ? kGgScreenHeight : kSmsLines) {
   SmsConsole& console = *console_;
   console.image.assign(image.begin(), image.end());
   console.gameGear = gameGear;
@@ -61,7 +42,6 @@ MasterSystemMachine::MasterSystemMachine(bool gameGear, std::span<const std::uin
   std::copy_n(options.cartridgeRam.begin(), kept, console.cartRam.begin());
   console.cartRamPresent = kept > 0;
   SmsPowerOn(console, sampleRate_);
-  pixels_.assign(gameGear ? kGgScreenWidth * kGgScreenHeight : kSmsLineWidth * kSmsLines, 0);
 }
 
 quillon::Console MasterSystemMachine::console() const {
@@ -83,23 +63,20 @@ void MasterSystemMachine::ConvertPicture() {
   const SmsConsole& console = *console_;
   const std::uint32_t* palette = console.video.palette;
   if (console.gameGear) {
-    for (int y = 0; y < kGgScreenHeight; ++y) {
-      const std::uint8_t* line = console.lines.data() + (kGgScreenTop + y) * kSmsLineWidth + kGgScreenLeft;
-      ToColours(line, pixels_.data() + y * kGgScreenWidth, kGgScreenWidth, palette);
-    }
+    picture_.Update(console.lines.data() + kGgScreenTop * kSmsLineWidth + kGgScreenLeft, kSmsLineWidth, palette,
+                    kSmsColours);
     border_ = 0;  // the Game Gear's screen sits in its black case
     return;
   }
-  ToColours(console.lines.data(), pixels_.data(), kSmsLineWidth * kSmsLines, palette);
-  for (int y = 0; y < kSmsLines; ++y) rowBorders_[static_cast<std::size_t>(y)] = palette[console.lineBackdrop[static_cast<std::size_t>(y)]];
+  picture_.Update(console.lines.data(), kSmsLineWidth, palette, kSmsColours);
+  for (std::size_t y = 0; y < kSmsLines; ++y) rowBorders_[y] = palette[console.lineBackdrop[y]];
   border_ = palette[SmsVdpBackdrop(console.video)];
 }
 
 quillon::Picture MasterSystemMachine::picture() const {
-  if (console_->gameGear) {
-    return {pixels_.data(), kGgScreenWidth, kGgScreenHeight, kGgScreenWidth, border_, nullptr};
-  }
-  return {pixels_.data(), kSmsLineWidth, kSmsLines, kSmsLineWidth, border_, rowBorders_.data()};
+  const int width = picture_.width();
+  return {picture_.pixels(), width, picture_.height(), width, border_,
+          console_->gameGear ? nullptr : rowBorders_.data()};
 }
 
 void MasterSystemMachine::reset() {
