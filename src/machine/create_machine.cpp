@@ -1,4 +1,6 @@
 // Which machine an image runs on.
+#include <new>
+
 #include "machine/machine.h"
 #include "sg1000/sg1000.h"
 #include "sms/sms.h"
@@ -11,10 +13,8 @@ namespace {
 // the rate, and the counts stay inside an int up to this.
 constexpr int kLowestRate = 8000, kHighestRate = 192000;
 
-}  // namespace
-
-std::unique_ptr<Machine> CreateMachine(Console console, std::span<const std::uint8_t> image,
-                                       const MachineOptions& options, std::string& error) {
+std::unique_ptr<Machine> Create(Console console, std::span<const std::uint8_t> image, const MachineOptions& options,
+                                std::string& error) {
   if (console != Console::kGenesis && (options.sampleRate < kLowestRate || options.sampleRate > kHighestRate)) {
     error = "The sound rate " + std::to_string(options.sampleRate) + " Hz is not one this console plays at (8000 to 192000)";
     return nullptr;
@@ -46,6 +46,18 @@ std::unique_ptr<Machine> CreateMachine(Console console, std::span<const std::uin
   }
   error = "This console has no machine yet";
   return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<Machine> CreateMachine(Console console, std::span<const std::uint8_t> image,
+                                       const MachineOptions& options, std::string& error) {
+  try {
+    return Create(console, image, options, error);
+  } catch (const std::bad_alloc&) {
+    error = "There is not enough memory for the machine";
+    return nullptr;
+  }
 }
 
 }  // namespace quillon
