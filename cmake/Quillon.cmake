@@ -7,7 +7,7 @@
 #   quillon_program(name src...)           an executable in build/ that links every library
 #   quillon_test(name src...)              a GoogleTest binary in build/, registered with CTest
 #
-# The target quillon_core links the core's libraries alone.
+# The target quillon_core brings the core's libraries alone.
 #
 # Folders only describe their own files; the root CMakeLists.txt calls
 # quillon_finish_links() at the end so that programs see libraries declared in
@@ -58,7 +58,9 @@ function(quillon_finish_links)
   foreach(p IN LISTS programs)
     target_link_libraries(${p} PRIVATE "$<LINK_GROUP:RESCAN,${libs}>")
   endforeach()
-  add_library(quillon_core INTERFACE)
+  # quillon_core (src/) holds the machines; a program that links it gets
+  # the whole core with it, and nothing of the front ends.
+  list(REMOVE_ITEM core quillon_core)
   target_link_libraries(quillon_core INTERFACE "$<LINK_GROUP:RESCAN,${core}>")
 endfunction()
 

@@ -6,6 +6,11 @@
 
 #include "host/host.h"
 
+namespace quillon::state {
+class Writer;
+class ChunkReader;
+}  // namespace quillon::state
+
 // The stream's settings, shared with the menu.
 struct SoundSettings {
   bool enabled = true;
@@ -30,6 +35,10 @@ int SoundClear();
 // buffers: {left, right} or null. 0 when written (or no stream), 1 when the
 // buffer could not be locked (the frame is dropped).
 int SoundWriteFrame(const std::int16_t* const* buffers);
+// The same for a frame of interleaved left/right pairs (a machine's sound):
+// the stream's frame takes as many pairs as it holds, silence after the
+// pairs given.
+int SoundWriteInterleaved(const std::int16_t* pairs, int frames);
 
 // ---- Genesis sound glue
 // 0, or 2612 when the FM chip could not be set up (reported once by a message
@@ -59,9 +68,11 @@ const std::int16_t* GenesisSoundLeft();
 const std::int16_t* GenesisSoundRight();
 
 // ---- the 8-bit consoles' sound
-// Renders one frame (the settings' samples per frame) of the console's PSG and
-// hands it to the stream as both channels.
-void PsgFrameOutput(PsgState& chip);
+// The samples of one frame at an output rate: a 60th of it, at least 16.
+int PsgFrameSamples(int sampleRate);
+// Renders `samples` samples of the chip into `stereo` (2 x samples values)
+// as interleaved pairs, the same on both sides.
+void PsgRenderStereo(PsgState& chip, std::int16_t* stereo, int samples);
 
 // Puts every sound global back to its program-start state (tests): releases
 // the stream and the FM bank, settings to their defaults, the Genesis's chips
@@ -103,6 +114,12 @@ void PsgBuildVolumeTable(PsgState& chip, int gain);
 void PsgWrite(PsgState& chip, int data);
 // Adds length samples into buffer, saturating at the 16-bit limits.
 void PsgUpdate(PsgState& chip, std::int16_t* buffer, int length);
+// The chip's state as a save state's chunk payload, and back. Reading works
+// on a copy of the chip as it is (its output rate and volume steps), checks
+// every value and moves the counts to that rate when the state was saved at
+// another; false when a value is one the chip cannot hold.
+void PsgWriteState(const PsgState& chip, quillon::state::Writer& out);
+bool PsgReadState(quillon::state::ChunkReader& in, PsgState& chip);
 
 // ---- YM2612 FM synthesiser
 constexpr int kFmClockGenesis = 7670453;  // the Genesis's master clock / 7

@@ -35,7 +35,6 @@ struct SoundGlobals {
   fm::FmBank fm;
   SoundStream stream;
   GenesisSoundBuffers genesis;
-  std::vector<std::int16_t> psgFrame;  // the 8-bit consoles' frame of PSG sound
 };
 
 extern SoundGlobals sound;

@@ -14,9 +14,6 @@ constexpr int kRows = 224;
 constexpr int kTallRows = 448;
 constexpr std::uint32_t kBlack = 0;
 
-// The 8-bit consoles' field, of which the top kRows rows are shown.
-constexpr int kFieldHeight = 240;
-
 // Writes `count` pixels of `row` into `out`, each `repeat` times.
 std::uint32_t* Spread(std::uint32_t* out, const std::uint32_t* row, int count, int repeat) {
   if (repeat == 1) {
@@ -40,35 +37,6 @@ void GenesisRow(std::uint32_t* out, const std::uint32_t* row, int width, int rep
   std::fill(out, out + (kWidth * repeat - margin - shown * repeat), kBlack);
 }
 
-// The 8-bit consoles' 320 x 224 frame (colours, not yet doubled).
-void EightBitFrame(Console console, const Picture& picture, std::vector<std::uint32_t>& out) {
-  const bool gameGear = console == Console::kGameGear;
-  out.assign(static_cast<std::size_t>(kWidth) * kRows, gameGear ? kBlack : picture.border);
-  if (!picture.pixels) return;
-  if (gameGear) {
-    // One and a half times as large: source pixels alternately take two and
-    // one columns (and rows).
-    constexpr int kLeft = 40, kTop = 4;
-    const int width = picture.width * 3 / 2, height = std::min(picture.height * 3 / 2, kRows - kTop);
-    for (int y = 0; y < height; ++y) {
-      const std::uint32_t* row = picture.pixels + static_cast<std::ptrdiff_t>(y * 2 / 3) * picture.pitch;
-      std::uint32_t* target = out.data() + (kTop + y) * kWidth + kLeft;
-      for (int x = 0; x < width && kLeft + x < kWidth; ++x) target[x] = row[x * 2 / 3];
-    }
-    return;
-  }
-  // The Master System's picture sits where its frame always had it; the
-  // SG-1000's is centred in its field.
-  const int left = console == Console::kMasterSystem ? 32 : (kWidth - picture.width) / 2;
-  const int top = console == Console::kMasterSystem ? 16 : (kFieldHeight - picture.height) / 2;
-  const int width = std::min(picture.width, kWidth - std::max(left, 0));
-  for (int y = 0; y < picture.height && top + y < kRows; ++y) {
-    if (top + y < 0) continue;
-    std::memcpy(out.data() + (top + y) * kWidth + left, picture.pixels + static_cast<std::ptrdiff_t>(y) * picture.pitch,
-                static_cast<std::size_t>(width) * sizeof(std::uint32_t));
-  }
-}
-
 }  // namespace
 
 void ComposeFrame(Console console, const Picture& picture, bool scanlines, Frame& frame) {
@@ -85,7 +53,9 @@ void ComposeFrame(Console console, const Picture& picture, bool scanlines, Frame
   std::ptrdiff_t pitch = picture.pitch;
   std::vector<std::uint32_t> field;
   if (console != Console::kGenesis) {
-    EightBitFrame(console, picture, field);
+    // The 8-bit consoles' frame, with their borders, at its own width.
+    field.resize(static_cast<std::size_t>(kShownWidth) * kShownHeight);
+    if (picture.pixels) ComposeEightBitFrame(console, picture, field.data());
     rows = field.data();
     rowCount = kRows;
     width = kWidth;

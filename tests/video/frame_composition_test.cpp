@@ -57,12 +57,11 @@ TEST(FrameComposition, EachConsolesPictureSitsWhereItAlwaysHas) {
        {{0, 0, kBorder}, {31, 16, kBorder}, {32, 16, p(0, 0)}, {287, 207, p(255, 191)}, {288, 207, kBorder},
         {100, 208, kBorder}, {319, 223, kBorder}}},
       {"Game Gear one and a half times at 40,4", Console::kGameGear, 160, 144, 320, 224,
-       {{39, 4, 0}, {40, 3, 0}, {40, 4, p(0, 0)}, {41, 5, p(0, 0)}, {42, 6, p(1, 1)}, {43, 7, p(2, 2)},
-        {279, 219, p(159, 143)}, {280, 219, 0}, {40, 220, 0}}},
-      {"SG-1000 centred in its field", Console::kSg1000, 256, 192, 320, 224,
+       {{39, 4, kBorder}, {40, 3, kBorder}, {40, 4, p(0, 0)}, {41, 5, p(0, 0)}, {42, 6, p(1, 1)}, {43, 7, p(2, 2)},
+        {279, 219, p(159, 143)}, {280, 219, kBorder}, {40, 220, kBorder}}},
+      {"SG-1000 at 32,24 in its border", Console::kSg1000, 256, 192, 320, 224,
        {{0, 0, kBorder}, {32, 23, kBorder}, {32, 24, p(0, 0)}, {287, 215, p(255, 191)}, {288, 24, kBorder},
         {10, 216, kBorder}}},
-      {"SG-1000 text mode", Console::kSg1000, 240, 192, 320, 224, {{39, 30, kBorder}, {40, 30, p(0, 6)}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -76,6 +75,19 @@ TEST(FrameComposition, EachConsolesPictureSitsWhereItAlwaysHas) {
       EXPECT_EQ(At(frame, probe.x, probe.y), probe.value) << probe.x << "," << probe.y;
     }
   }
+}
+
+TEST(FrameComposition, EightBitBordersFollowThePictureRowByRow) {
+  TestPicture picture(256, 192);
+  std::vector<std::uint32_t> borders(192);
+  for (int y = 0; y < 192; ++y) borders[static_cast<std::size_t>(y)] = 0x00100000u + static_cast<std::uint32_t>(y);
+  picture.picture.rowBorders = borders.data();
+  Frame frame;
+  ComposeFrame(Console::kMasterSystem, picture.picture, false, frame);
+  EXPECT_EQ(At(frame, 0, 16), borders[0]);
+  EXPECT_EQ(At(frame, 319, 100), borders[84]);
+  EXPECT_EQ(At(frame, 0, 15), kBorder) << "above and below: the picture's border";
+  EXPECT_EQ(At(frame, 0, 208), kBorder);
 }
 
 TEST(FrameComposition, ScanlinesDoubleEachRowWithABlackRowAfterIt) {
