@@ -57,7 +57,9 @@ bool ReadImageFile(const std::string& path, Image& image, Reporter& reporter) {
   }
   try {
     image.bytes.resize(size);
-    read = std::fread(image.bytes.data(), 1, size, file) == size && std::fgetc(file) == EOF;
+    // An empty file holds no image: told as a file that could not be read,
+    // as every console has always told it.
+    read = size > 0 && std::fread(image.bytes.data(), 1, size, file) == size && std::fgetc(file) == EOF;
   } catch (const std::bad_alloc&) {
     read = false;
   }

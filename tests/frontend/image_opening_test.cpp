@@ -104,6 +104,7 @@ TEST_F(ImageOpeningTest, TheFileNamedIsOpenedAndOnlyAMissingOneIsMatchedWithoutC
 
 TEST_F(ImageOpeningTest, FilesThatCannotBeReadAreToldAndOverlongPathsRefused) {
   fs::create_directory("folder.bin");
+  for (const char* empty : {"empty.bin", "empty.sms", "empty.gg", "empty.sg"}) WriteFile(empty, {});
   struct Case {
     std::string chosen;
     const char* message;
@@ -111,10 +112,14 @@ TEST_F(ImageOpeningTest, FilesThatCannotBeReadAreToldAndOverlongPathsRefused) {
   const Case cases[] = {
       {"missing.bin", "Error Opening File"},
       {"folder.bin", "Error Opening File"},
+      {"empty.bin", "Error Reading File"},
+      {"empty.sms", "Error Reading File"},
+      {"empty.gg", "Error Reading File"},
+      {"empty.sg", "Error Reading File"},
       {std::string(252, 'a') + ".bin", "The path is longer than 255 characters and cannot be opened:\n"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.message);
+    SCOPED_TRACE(c.chosen);
     reporter.shown.clear();
     EXPECT_FALSE(Open(c.chosen));
     ASSERT_EQ(Messages().size(), 1u);
