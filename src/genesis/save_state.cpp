@@ -1,21 +1,34 @@
-// Save states: one 140,408-byte file per slot holding the main 68000's
-// registers, the video processor's registers and memories, the Z80's
-// registers, Z80 RAM and work RAM.
-#include <cstdio>
+// Save states. A state starts with the 140,408-byte layout other tools read
+// (main 68000 registers, video registers and memories, Z80 registers, Z80 RAM,
+// work RAM), followed by the whole console in a tagged, versioned block
+// (machine/state_block.h):
+//
+//   "M68K" "SUBC"  the main and SegaCD 68000s: registers, both stack
+//                  pointers, pending requests, held lines
+//   "WRAM" "ZRAM"  work RAM (68000 byte order) and Z80 RAM
+//   "Z80 "         the Z80's registers, interrupt state and owed cycles
+//   "BUS "         Z80 bus grant, reset and bank, the SegaCD hold, the pads
+//   "TIME"         the frame clock and the frame count
+//   "VDP "         the video processor's record, memories and sprite cache
+//   "FM  " "PSG "  the sound chips (with the rate their times are counted at)
+//   "CART"         cartridge RAM: switch, protection and content
+//   "SCD "         the SegaCD unit's memories and state
+//
+// A load reads and checks the whole buffer into a pending copy before the
+// console takes any of it.
+#include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <memory>
-#include <string>
-#include <system_error>
 
-#include "cpu/m68k/m68k.h"
-#include "cpu/z80/z80.h"
 #include "genesis/genesis.h"
-#include "vdp/vdp.h"
+#include "genesis/genesis_clock.h"
 
 namespace {
 
-// Offsets in the file.
+using quillon::StateBlockWriter;
+using quillon::StateChunkReader;
+
+// Offsets in the first part.
 constexpr std::size_t kDataRegs = 0x80;
 constexpr std::size_t kAddrRegs = 0xA0;
 constexpr std::size_t kPc = 0xC8;
@@ -30,6 +43,9 @@ constexpr std::size_t kVram = 0x12478;
 
 // The Z80 registers in file order: AF BC DE HL IX IY PC SP AF' BC' DE' HL' IR.
 constexpr int kZ80Order[13] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14};
+
+// What an instruction can leave in SR.
+constexpr std::uint16_t kSrBits = 0xA71F;
 
 void Put32(std::uint8_t* at, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
@@ -47,96 +63,373 @@ void CopySwapped(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes) 
   }
 }
 
-std::string SlotExtension() { return ".gs" + std::to_string(genesis.saveSlot); }
+// ---- the first part
 
-bool NameTaken(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
-}
-
-}  // namespace
-
-std::string SaveStateFileName(const char* imagePath) { return CompanionFilePath(imagePath, SlotExtension()); }
-
-std::string LegacySaveStateFileName(const char* imagePath) {
-  return LegacyCompanionFilePath(imagePath, SlotExtension());
-}
-
-bool SaveState(const char* imagePath) {
-  const std::string name = SaveStateFileName(imagePath);
-  auto file = std::make_unique<std::uint8_t[]>(kSaveStateSize);
-  std::uint8_t* b = file.get();
+void WriteFirstPart(const GenesisConsole& genesis, std::uint8_t* b) {
   std::memset(b, 0, kSaveStateSize);
-
   std::memcpy(b, "GST", 3);
   b[6] = 0xE0;
   b[7] = 0x40;
-  const M68kContext& cpu = *m68k_live_context(m68kMain);
+  const M68kContext& cpu = *m68k_live_context(*genesis.main);
   for (int i = 0; i < 8; ++i) {
     Put32(b + kDataRegs + 4 * i, cpu.data_regs[i]);
     Put32(b + kAddrRegs + 4 * i, cpu.addr_regs[i]);
   }
-  Put32(b + kPc, m68k_current_pc(m68kMain));
+  Put32(b + kPc, m68k_current_pc(*genesis.main));
   Put32(b + kSr, cpu.sr);
   CopySwapped(b + kWorkRam, genesis.workRam, kWorkRamSize);
+  const Vdp& vdp = genesis.vdp;
   for (int i = 0; i < 24; ++i) b[kVdpRegisters + i] = static_cast<std::uint8_t>(vdp.state.registers[i]);
   std::memcpy(b + kCram, vdp.cram, sizeof vdp.cram);
   CopySwapped(b + kVsram, reinterpret_cast<const std::uint8_t*>(vdp.vsram), sizeof vdp.vsram);
   CopySwapped(b + kVram, reinterpret_cast<const std::uint8_t*>(vdp.vram), sizeof vdp.vram);
   for (int i = 0; i < 13; ++i) Put32(b + kZ80Registers + 4 * i, z80_read_reg(genesis.z80, kZ80Order[i]) & 0xFFFF);
   std::memcpy(b + kZ80Ram, genesis.z80Ram, kZ80RamSize);
-
-  std::string error;
-  if (!host::ReplaceFile(name, {std::span<const std::uint8_t>(b, kSaveStateSize)}, error)) {
-    ShowProgramMessage("Unable to write the save state " + name + " (" + error + ")");
-    return false;
-  }
-  return true;
 }
 
-bool LoadState(const char* imagePath, bool reportMissing) {
-  std::string name = SaveStateFileName(imagePath);
-  std::FILE* in = nullptr;
-  if (NameTaken(name)) {
-    in = host::OpenFile(name, "rb");
-  } else {
-    // States saved by earlier versions under their names (upper case, the
-    // folders matched without regard to case) keep loading.
-    const std::string legacy = LegacySaveStateFileName(imagePath);
-    in = host::OpenFile(legacy, "rb");
-    if (in) name = legacy;
-  }
-  if (!in) {
-    // No file for this slot: a key press does nothing; a load asked for on
-    // the command line must say that it found nothing.
-    if (reportMissing) ShowProgramMessage("No save state to load: " + name);
-    return false;
-  }
-  auto file = std::make_unique<std::uint8_t[]>(kSaveStateSize);
-  const std::uint8_t* b = file.get();
-  const std::size_t count = std::fread(file.get(), 1, kSaveStateSize, in);
-  std::fclose(in);
-  // A short file or another kind of file would wipe registers and memories
-  // with whatever it holds: refuse it and keep the running state.
-  if (count != kSaveStateSize || std::memcmp(b, "GST", 3) != 0) {
-    ShowProgramMessage("Not a save state (too short or no \"GST\" header), nothing was loaded: " + name);
-    return false;
-  }
-
-  M68kContext& cpu = *m68k_live_context(m68kMain);
+// A state of the first part alone loads as the layout has always loaded: the
+// main 68000's registers, PC and SR, the video processor's registers (with
+// what derives from them) and memories, the Z80's registers and RAM, work
+// RAM. Everything else stands as it was.
+void LoadFirstPart(GenesisConsole& genesis, const std::uint8_t* b) {
+  M68kContext& cpu = *m68k_live_context(*genesis.main);
   for (int i = 0; i < 8; ++i) {
     cpu.data_regs[i] = Get32(b + kDataRegs + 4 * i);
     cpu.addr_regs[i] = Get32(b + kAddrRegs + 4 * i);
   }
   cpu.pc = Get32(b + kPc);
-  cpu.sr = static_cast<std::uint16_t>(Get32(b + kSr));
+  cpu.sr = static_cast<std::uint16_t>(Get32(b + kSr) & kSrBits);
   CopySwapped(genesis.workRam, b + kWorkRam, kWorkRamSize);
-  for (std::uint32_t i = 0; i < 24; ++i) VdpSetRegister(i, b[kVdpRegisters + i]);
+  Vdp& vdp = genesis.vdp;
+  for (std::uint32_t i = 0; i < 24; ++i) VdpSetRegister(vdp, i, b[kVdpRegisters + i]);
   std::memcpy(vdp.cram, b + kCram, sizeof vdp.cram);
   CopySwapped(reinterpret_cast<std::uint8_t*>(vdp.vsram), b + kVsram, sizeof vdp.vsram);
   CopySwapped(reinterpret_cast<std::uint8_t*>(vdp.vram), b + kVram, sizeof vdp.vram);
-  VdpMemoriesReplaced();
+  VdpMemoriesReplaced(vdp);
   for (int i = 0; i < 13; ++i) z80_write_reg(genesis.z80, kZ80Order[i], Get32(b + kZ80Registers + 4 * i));
   std::memcpy(genesis.z80Ram, b + kZ80Ram, kZ80RamSize);
+}
+
+// ---- the block: one pending copy of everything
+
+struct Z80Saved {
+  std::uint16_t words[12];  // AF BC DE HL IX IY PC SP AF' BC' DE' HL'
+  std::uint8_t iff1, iff2, r, rWritten, i, lastResult, im, vector, irqLine;
+  std::int32_t owed;
+};
+
+struct PendingState {
+  M68kSavedState main{}, sub{};
+  std::uint8_t workRam[kWorkRamSize];
+  std::uint8_t z80Ram[kZ80RamSize];
+  Z80Saved z80{};
+  std::uint8_t z80BusGranted = 0, z80Reset = 0, extControl = 0, subHold = 0;
+  std::uint16_t z80Bank = 0;
+  PadPort pads[2];
+  GenesisTime time;
+  std::uint64_t frameNumber = 0;
+  VdpSavedState vdp;
+  std::unique_ptr<fm::Ym2612State> fm;
+  PsgState psg;
+  bool cartMapped = false, cartProtected = false;
+  std::uint8_t cartBytes[kCartridgeRamMaxSize];
+  bool subReady = false;
+  std::uint8_t prgRam[kScdPrgRamSize];
+  std::uint8_t pcmRam[kScdPcmRamSize];
+  std::uint8_t cdCache[kScdCdCacheSize];
+  std::uint8_t backupRam[kScdBackupRamSize];
+  std::uint8_t gateRegs[kScdGateRegsSize];
+};
+
+void SaveCpu(const M68k& cpu, StateBlockWriter& out) {
+  M68kSavedState s{};
+  m68k_save_state(cpu, s);
+  for (std::uint32_t r : s.data_regs) out.U32(r);
+  for (std::uint32_t r : s.addr_regs) out.U32(r);
+  out.U32(s.other_sp);
+  out.U32(s.pc);
+  out.U32(s.cycle_total);
+  out.Bytes(s.interrupt_requests);
+  out.U16(s.sr);
+  out.I32(s.irq_line);
+  out.I32(s.irq_seen);
+  out.I32(s.irq_start);
+  out.Bool(s.irq_tracking);
+  out.Bool(s.irq_one_more);
+}
+
+void LoadCpu(StateChunkReader& in, M68kSavedState& s) {
+  for (std::uint32_t& r : s.data_regs) r = in.U32();
+  for (std::uint32_t& r : s.addr_regs) r = in.U32();
+  s.other_sp = in.U32();
+  s.pc = in.U32();
+  s.cycle_total = in.U32();
+  in.Bytes(s.interrupt_requests);
+  s.sr = in.U16();
+  s.irq_line = in.I32();
+  s.irq_seen = in.I32();
+  s.irq_start = in.I32();
+  s.irq_tracking = in.Bool();
+  s.irq_one_more = in.Bool();
+  const auto level = [](std::int32_t value) { return value >= 0 && value <= 7; };
+  if ((s.sr & ~kSrBits) != 0 || !level(s.irq_line) || !level(s.irq_seen) || !level(s.irq_start)) in.Fail();
+}
+
+void SaveZ80(const Z80& z80, StateBlockWriter& out) {
+  const Z80Context& c = z80.context;
+  for (std::uint16_t word : {c.af, c.bc, c.de, c.hl, c.ix, c.iy, c.pc, c.sp, c.af2, c.bc2, c.de2, c.hl2}) out.U16(word);
+  for (std::uint8_t byte : {c.iff1, c.iff2, c.r, c.rWritten, c.i, c.lastResult, c.im, c.vector, c.irqLine}) out.U8(byte);
+  out.I32(z80.run.owed);
+}
+
+void LoadZ80(StateChunkReader& in, Z80Saved& z) {
+  for (std::uint16_t& word : z.words) word = in.U16();
+  for (std::uint8_t* byte : {&z.iff1, &z.iff2, &z.r, &z.rWritten, &z.i, &z.lastResult, &z.im, &z.vector, &z.irqLine}) {
+    *byte = in.U8();
+  }
+  z.owed = in.I32();
+  // Owed cycles are those of interrupts taken between runs: a few at most.
+  if (z.iff1 > 1 || z.iff2 > 1 || z.im > 2 || z.irqLine > 1 || z.owed < 0 || z.owed > 1000) in.Fail();
+}
+
+void ApplyZ80(Z80& z80, const Z80Saved& z) {
+  Z80Context& c = z80.context;
+  std::uint16_t* words[12] = {&c.af, &c.bc, &c.de, &c.hl, &c.ix, &c.iy, &c.pc, &c.sp, &c.af2, &c.bc2, &c.de2, &c.hl2};
+  for (int i = 0; i < 12; ++i) *words[i] = z.words[i];
+  c.iff1 = z.iff1;
+  c.iff2 = z.iff2;
+  c.r = z.r;
+  c.rWritten = z.rWritten;
+  c.i = z.i;
+  c.lastResult = z.lastResult;
+  c.im = z.im;
+  c.vector = z.vector;
+  c.irqLine = z.irqLine;
+  z80.run.owed = z.owed;
+  z80.run.acceptAfterNext = false;
+  z80.run.hidden = 0;
+}
+
+void SavePad(const PadPort& pad, StateBlockWriter& out) {
+  out.U16(pad.word);
+  out.U8(pad.extra);
+  out.U8(pad.th);
+  out.U8(pad.control);
+  out.U8(pad.cycle);
+  out.U64(pad.lastEdge);
+}
+
+void LoadPad(StateChunkReader& in, PadPort& pad) {
+  pad.word = in.U16();
+  pad.extra = in.U8();
+  pad.th = in.U8();
+  pad.control = in.U8();
+  pad.cycle = in.U8();
+  pad.lastEdge = in.U64();
+  if (pad.th > 1 || pad.cycle > 4 || pad.extra > 0x0F) in.Fail();
+}
+
+void WriteBlock(const GenesisConsole& genesis, std::vector<std::uint8_t>& out) {
+  StateBlockWriter w(out, quillon::StateConsole::kGenesis);
+  w.Chunk("M68K");
+  SaveCpu(*genesis.main, w);
+  w.Chunk("SUBC");
+  SaveCpu(*genesis.segaCd.cpu, w);
+  w.Chunk("WRAM");
+  std::vector<std::uint8_t> ram(kWorkRamSize);
+  CopySwapped(ram.data(), genesis.workRam, kWorkRamSize);
+  w.Bytes(ram);
+  w.Chunk("ZRAM");
+  w.Bytes(genesis.z80Ram);
+  w.Chunk("Z80 ");
+  SaveZ80(genesis.z80, w);
+  w.Chunk("BUS ");
+  w.U8(genesis.z80BusGranted);
+  w.U8(genesis.z80Reset);
+  w.U16(genesis.z80Bank);
+  w.U8(genesis.extControl);
+  w.U8(genesis.segaCd.hold);
+  for (const PadPort& pad : genesis.pads) SavePad(pad, w);
+  w.Chunk("TIME");
+  w.U64(genesis.time.frameStart);
+  w.I32(genesis.time.mainClock);
+  w.I32(genesis.time.z80Clock);
+  w.U64(genesis.frameNumber);
+  w.Chunk("VDP ");
+  VdpSaveState(genesis.vdp, w);
+  w.Chunk("FM  ");
+  Ym2612SaveState(genesis.sound.fm, w);
+  w.Chunk("PSG ");
+  PsgSaveState(genesis.sound.psg, w);
+  w.Chunk("CART");
+  w.U32(genesis.cartRam.size);
+  w.Bool(genesis.cartRam.mapped);
+  w.Bool(genesis.cartRam.writeProtected);
+  w.Bytes(std::span<const std::uint8_t>(genesis.cartRam.bytes, genesis.cartRam.size));
+  w.Chunk("SCD ");
+  const SegaCd& unit = genesis.segaCd;
+  w.Bool(unit.ready);
+  w.Bytes(std::span<const std::uint8_t>(unit.prgRam, kScdPrgRamSize));
+  w.Bytes(unit.pcmRam);
+  w.Bytes(unit.cdCache);
+  w.Bytes(unit.backupRam);
+  w.Bytes(unit.gateRegs);
+  w.Seal();
+}
+
+// Reads every chunk into the pending copy; false with the reason when a
+// chunk is missing, of the wrong size or holds a value out of its range.
+bool ReadBlock(const GenesisConsole& genesis, std::span<const std::uint8_t> block, PendingState& p,
+               std::string& error) {
+  quillon::StateBlockReader reader;
+  if (!reader.Open(block, quillon::StateConsole::kGenesis, error)) return false;
+  auto check = [&error](StateChunkReader& in, const char* tag) {
+    if (in.Good()) return true;
+    std::string name(tag);
+    while (name.back() == ' ') name.pop_back();
+    error = "the state block's chunk " + name + " is missing, of the wrong size or out of range";
+    return false;
+  };
+
+  StateChunkReader in = reader.Chunk("M68K");
+  LoadCpu(in, p.main);
+  if (!check(in, "M68K")) return false;
+  in = reader.Chunk("SUBC");
+  LoadCpu(in, p.sub);
+  if (!check(in, "SUBC")) return false;
+  in = reader.Chunk("WRAM");
+  in.Bytes(p.workRam);
+  if (!check(in, "WRAM")) return false;
+  in = reader.Chunk("ZRAM");
+  in.Bytes(p.z80Ram);
+  if (!check(in, "ZRAM")) return false;
+  in = reader.Chunk("Z80 ");
+  LoadZ80(in, p.z80);
+  if (!check(in, "Z80 ")) return false;
+
+  in = reader.Chunk("BUS ");
+  p.z80BusGranted = in.U8();
+  p.z80Reset = in.U8();
+  p.z80Bank = in.U16();
+  p.extControl = in.U8();
+  p.subHold = in.U8();
+  for (PadPort& pad : p.pads) LoadPad(in, pad);
+  if (p.z80BusGranted > 1 || p.z80Reset > 1 || p.z80Bank > 0x1FF || p.subHold > 1) in.Fail();
+  if (!check(in, "BUS ")) return false;
+
+  in = reader.Chunk("TIME");
+  p.time = GenesisTime{};
+  p.time.frameStart = in.U64();
+  p.time.mainClock = in.I32();
+  p.time.z80Clock = in.I32();
+  p.frameNumber = in.U64();
+  // Between frames each processor stands within a slice of the frame's start.
+  constexpr std::int32_t kFrame = static_cast<std::int32_t>(genesis_clock::kMasterPerFrame);
+  if (p.time.mainClock < -kFrame || p.time.mainClock > kFrame || p.time.z80Clock < -kFrame ||
+      p.time.z80Clock > kFrame) {
+    in.Fail();
+  }
+  if (!check(in, "TIME")) return false;
+
+  in = reader.Chunk("VDP ");
+  VdpLoadState(in, p.vdp);
+  if (!check(in, "VDP ")) return false;
+  in = reader.Chunk("FM  ");
+  p.fm = std::make_unique<fm::Ym2612State>(genesis.sound.fm);
+  if (!Ym2612LoadState(in, *p.fm) || !check(in, "FM  ")) {
+    error = "the state block's chunk FM is missing, of the wrong size or out of range";
+    return false;
+  }
+  in = reader.Chunk("PSG ");
+  p.psg = genesis.sound.psg;
+  PsgLoadState(in, p.psg);
+  if (!check(in, "PSG ")) return false;
+
+  in = reader.Chunk("CART");
+  // The RAM is the cartridge's (its header's): a state of another one's
+  // does not fit.
+  if (in.U32() != genesis.cartRam.size) in.Fail();
+  p.cartMapped = in.Bool();
+  p.cartProtected = in.Bool();
+  in.Bytes(std::span<std::uint8_t>(p.cartBytes, std::min<std::uint32_t>(genesis.cartRam.size, kCartridgeRamMaxSize)));
+  if (!check(in, "CART")) return false;
+
+  in = reader.Chunk("SCD ");
+  p.subReady = in.Bool();
+  in.Bytes(p.prgRam);
+  in.Bytes(p.pcmRam);
+  in.Bytes(p.cdCache);
+  in.Bytes(p.backupRam);
+  in.Bytes(p.gateRegs);
+  return check(in, "SCD ");
+}
+
+void ApplyBlock(GenesisConsole& genesis, const PendingState& p) {
+  m68k_load_state(*genesis.main, p.main);
+  m68k_load_state(*genesis.segaCd.cpu, p.sub);
+  CopySwapped(genesis.workRam, p.workRam, kWorkRamSize);
+  std::copy(std::begin(p.z80Ram), std::end(p.z80Ram), genesis.z80Ram);
+  ApplyZ80(genesis.z80, p.z80);
+  genesis.z80BusGranted = p.z80BusGranted;
+  genesis.z80Reset = p.z80Reset;
+  genesis.z80Bank = p.z80Bank;
+  genesis.extControl = p.extControl;
+  genesis.segaCd.hold = p.subHold;
+  genesis.pads[0] = p.pads[0];
+  genesis.pads[1] = p.pads[1];
+  genesis.time = p.time;
+  genesis.frameNumber = p.frameNumber;
+  VdpApplyState(genesis.vdp, p.vdp);
+  genesis.sound.fm = *p.fm;
+  genesis.sound.psg = p.psg;
+  genesis.sound.rendered = 0;
+
+  CartridgeRam& ram = genesis.cartRam;
+  ram.mapped = p.cartMapped;
+  ram.writeProtected = p.cartProtected;
+  if (!std::equal(ram.bytes, ram.bytes + ram.size, p.cartBytes)) {
+    std::copy(p.cartBytes, p.cartBytes + ram.size, ram.bytes);
+    ++ram.writes;  // the game's saved data is what the state holds now
+  }
+
+  SegaCd& unit = genesis.segaCd;
+  // A unit that could not start stays off; one that ran goes on.
+  unit.ready = unit.ready && p.subReady;
+  std::copy(std::begin(p.prgRam), std::end(p.prgRam), unit.prgRam);
+  std::copy(std::begin(p.pcmRam), std::end(p.pcmRam), unit.pcmRam);
+  std::copy(std::begin(p.cdCache), std::end(p.cdCache), unit.cdCache);
+  if (!std::equal(std::begin(p.backupRam), std::end(p.backupRam), unit.backupRam)) {
+    std::copy(std::begin(p.backupRam), std::end(p.backupRam), unit.backupRam);
+    ++unit.backupWrites;
+  }
+  std::copy(std::begin(p.gateRegs), std::end(p.gateRegs), unit.gateRegs);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> GenesisSaveState(const GenesisConsole& genesis) {
+  std::vector<std::uint8_t> state(kSaveStateSize);
+  WriteFirstPart(genesis, state.data());
+  WriteBlock(genesis, state);
+  return state;
+}
+
+bool GenesisLoadState(GenesisConsole& genesis, std::span<const std::uint8_t> state, std::string& error) {
+  // A short buffer or another kind of data would wipe registers and memories
+  // with whatever it holds.
+  if (state.size() < kSaveStateSize || std::memcmp(state.data(), "GST", 3) != 0) {
+    error = "too short or no \"GST\" header";
+    return false;
+  }
+  const std::span<const std::uint8_t> rest = state.subspan(kSaveStateSize);
+  // Anything after the first part that is not a block is not ours: the first
+  // part loads alone, as it always has.
+  if (!quillon::LooksLikeStateBlock(rest)) {
+    LoadFirstPart(genesis, state.data());
+    return true;
+  }
+  auto pending = std::make_unique<PendingState>();
+  if (!ReadBlock(genesis, rest, *pending, error)) return false;
+  ApplyBlock(genesis, *pending);
   return true;
 }

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "sound/sound.h"
+#include "sound/sound_chips.h"
 
 namespace {
 
@@ -188,4 +188,57 @@ void PsgUpdate(PsgState& chip, std::int16_t* buffer, int length) {
   std::copy(std::begin(counts), std::end(counts), chip.count);
   std::copy(std::begin(outputs), std::end(outputs), chip.output);
   chip.noiseShiftRegister = shiftRegister;
+}
+
+void PsgSaveState(const PsgState& chip, quillon::StateBlockWriter& out) {
+  out.U32(chip.updateStep);
+  for (int reg : chip.registers) out.U16(static_cast<std::uint16_t>(reg));
+  out.U8(static_cast<std::uint8_t>(chip.lastRegister));
+  out.U32(chip.noiseShiftRegister);
+  out.U32(static_cast<std::uint32_t>(chip.noiseFeedback));
+  for (int channel = 0; channel < 4; ++channel) {
+    out.I32(chip.volume[channel]);
+    out.I32(chip.period[channel]);
+    out.I32(chip.count[channel]);
+    out.Bool(chip.output[channel] != 0);
+  }
+}
+
+bool PsgLoadState(quillon::StateChunkReader& in, PsgState& chip) {
+  const std::uint32_t savedStep = in.U32();
+  if (savedStep == 0) in.Fail();
+  for (int reg = 0; reg < 8; ++reg) {
+    chip.registers[reg] = in.U16();
+    if (chip.registers[reg] > (reg == 0 || reg == 2 || reg == 4 ? 0x3FF : 0x0F)) in.Fail();
+  }
+  chip.lastRegister = in.U8();
+  if (chip.lastRegister > 7) in.Fail();
+  chip.noiseShiftRegister = in.U32();
+  chip.noiseFeedback = static_cast<int>(in.U32());
+  if (chip.noiseFeedback != 0 && chip.noiseFeedback != kWhiteNoiseFeedback &&
+      chip.noiseFeedback != kPeriodicNoiseFeedback) {
+    in.Fail();
+  }
+  // Periods and counts are in the saved rate's samples: brought to this
+  // chip's rate in proportion.
+  const std::uint32_t step = chip.updateStep;
+  auto scaled = [&](std::int32_t time) {
+    return savedStep == 0 || savedStep == step
+               ? time
+               : static_cast<std::int32_t>(static_cast<std::int64_t>(time) * step / savedStep);
+  };
+  for (int channel = 0; channel < 4; ++channel) {
+    chip.volume[channel] = in.I32();
+    const std::int32_t period = in.I32();
+    const std::int32_t count = in.I32();
+    chip.output[channel] = in.Bool() ? 1 : 0;
+    if (chip.volume[channel] < 0 || chip.volume[channel] > kPsgFullVolume) in.Fail();
+    // A period is at most twice the longest tone's; counts run within a
+    // frame's span of either side of zero.
+    if (period < 1 || static_cast<std::uint64_t>(period) > std::uint64_t{savedStep} * 2048) in.Fail();
+    if (count < -(1 << 30) || count > (1 << 30)) in.Fail();
+    chip.period[channel] = std::max(1, scaled(period));
+    chip.count[channel] = scaled(count);
+  }
+  return in.Good();
 }

@@ -1,0 +1,260 @@
+// The YM2612's part of a saved state. Everything is kept as the chip holds it;
+// the operators' table pointers are kept as positions in the chip's tables.
+// Loading checks every value a renderer relies on (table positions, envelope
+// counters, timer counts) so that no saved state can take it out of its
+// tables.
+#include <algorithm>
+#include <initializer_list>
+#include <iterator>
+
+#include "sound/sound_chips.h"
+
+namespace fm {
+
+namespace {
+
+constexpr int kZeroRatePosition = -1;  // the zero-rate table, not one of the chip's
+// The highest position a rate pointer can have: a register's rate, plus the
+// key scale of 0..31 it is read at, stays inside the table.
+constexpr int kLastRatePosition = kRateEntries - 32;
+constexpr int kLongestStep = 0x0FFFFFFF;
+constexpr int kLoudestOutput = 1 << 26;
+
+int RatePosition(const int* pointer, const int* table) {
+  return pointer == kZeroRate ? kZeroRatePosition : static_cast<int>(pointer - table);
+}
+
+const int* RatePointer(int position, const int* table) {
+  return position == kZeroRatePosition ? kZeroRate : table + position;
+}
+
+bool OneOf(int value, std::initializer_list<int> allowed) {
+  return std::find(allowed.begin(), allowed.end(), value) != allowed.end();
+}
+
+bool In(int value, int low, int high) { return value >= low && value <= high; }
+
+void SaveOperator(const Ym2612State& chip, const FmOperator& op, quillon::StateBlockWriter& out) {
+  out.U8(static_cast<std::uint8_t>((op.detuneRow - chip.detune[0]) / 32));
+  out.I32(op.totalLevel);
+  out.I32(op.levelInUse);
+  out.I32(op.keyScaleShift);
+  out.I32(RatePosition(op.attackRate, chip.attackRates));
+  out.I32(RatePosition(op.firstDecayRate, chip.decayRates));
+  out.I32(RatePosition(op.secondDecayRate, chip.decayRates));
+  out.I32(RatePosition(op.releaseRate, chip.decayRates));
+  out.I32(op.sustainLevel);
+  out.I32(op.ssgEg);
+  out.I32(op.keyScaleIndex);
+  out.I32(op.multiple);
+  out.U32(op.phase);
+  out.U32(op.phaseStep);
+  out.I32(op.envelopeState);
+  out.I32(op.envelopeCounter);
+  out.I32(op.envelopeEnd);
+  out.I32(op.envelopeStep);
+  out.I32(op.attackStep);
+  out.I32(op.firstDecayStep);
+  out.I32(op.secondDecayStep);
+  out.I32(op.releaseStep);
+  out.I32(op.amEnable);
+  out.I32(op.amDepth);
+}
+
+void LoadOperator(quillon::StateChunkReader& in, FmOperator& op, const Ym2612State& chip) {
+  const int detune = in.U8();
+  op.totalLevel = in.I32();
+  op.levelInUse = in.I32();
+  op.keyScaleShift = in.I32();
+  const int attack = in.I32(), firstDecay = in.I32(), secondDecay = in.I32(), release = in.I32();
+  op.sustainLevel = in.I32();
+  op.ssgEg = in.I32();
+  op.keyScaleIndex = in.I32();
+  op.multiple = in.I32();
+  op.phase = in.U32();
+  op.phaseStep = in.U32();
+  op.envelopeState = in.I32();
+  op.envelopeCounter = in.I32();
+  op.envelopeEnd = in.I32();
+  op.envelopeStep = in.I32();
+  op.attackStep = in.I32();
+  op.firstDecayStep = in.I32();
+  op.secondDecayStep = in.I32();
+  op.releaseStep = in.I32();
+  op.amEnable = in.I32();
+  op.amDepth = in.I32();
+
+  const int positions[] = {attack, firstDecay, secondDecay, release};
+  const bool rates = std::all_of(std::begin(positions), std::end(positions), [](int position) {
+    return position == kZeroRatePosition || In(position, 0, kLastRatePosition);
+  });
+  const bool steps = In(op.envelopeStep, 0, kLongestStep) && In(op.attackStep, 0, kLongestStep) &&
+                     In(op.firstDecayStep, 0, kLongestStep) && In(op.secondDecayStep, 0, kLongestStep) &&
+                     In(op.releaseStep, 0, kLongestStep);
+  const bool envelope = In(op.envelopeState, kOff, kAttack) && In(op.envelopeCounter, 0, kEnvelopeOff) &&
+                        In(op.envelopeEnd, 0, kEnvelopeOff + 1) &&
+                        (op.envelopeState != kOff || op.envelopeStep == 0) &&
+                        In(op.sustainLevel, kSustainLevels[0], kSustainLevels[15]);
+  if (detune > 7 || !rates || !steps || !envelope || !In(op.totalLevel, 0, kSilentLevel) ||
+      !In(op.levelInUse, 0, kSilentLevel) || !In(op.keyScaleShift, 0, 3) || !In(op.keyScaleIndex, 0, 31) ||
+      !In(op.multiple, 0, 30) || !In(op.ssgEg, 0, 15) || !In(op.amEnable, 0, 1) ||
+      !OneOf(op.amDepth, {0, kAmDepths[1], kAmDepths[2], kAmDepths[3]})) {
+    in.Fail();
+    return;
+  }
+  op.detuneRow = chip.detune[detune];
+  op.attackRate = RatePointer(attack, chip.attackRates);
+  op.firstDecayRate = RatePointer(firstDecay, chip.decayRates);
+  op.secondDecayRate = RatePointer(secondDecay, chip.decayRates);
+  op.releaseRate = RatePointer(release, chip.decayRates);
+}
+
+// The chip's output rate differs from the saved one: what depends on it is
+// worked out again from the registers (pitches, envelope steps, the LFO).
+void FollowThisRate(Ym2612State& chip) {
+  chip.lfoStep = (chip.lfoRegister & 8) ? static_cast<std::uint32_t>(chip.lfoSteps[chip.lfoRegister & 7]) : 0;
+  for (FmSpecialFrequency& special : chip.special) special.frequencyStep = FrequencyStep(chip, special.frequency);
+  for (FmChannel& channel : chip.channels) {
+    channel.frequencyStep = FrequencyStep(chip, channel.frequency);
+    for (FmOperator& op : channel.slot) {
+      const int k = op.keyScaleIndex;
+      op.attackStep = op.attackRate[k];
+      op.firstDecayStep = op.firstDecayRate[k];
+      op.secondDecayStep = op.secondDecayRate[k];
+      op.releaseStep = op.releaseRate[k];
+      switch (op.envelopeState) {
+        case kAttack: op.envelopeStep = op.attackStep; break;
+        case kFirstDecay: op.envelopeStep = op.firstDecayStep; break;
+        case kSecondDecay: op.envelopeStep = op.envelopeEnd > kEnvelopeOff ? 0 : op.secondDecayStep; break;
+        case kRelease: op.envelopeStep = op.releaseStep; break;
+        default: op.envelopeStep = 0; break;
+      }
+    }
+    channel.slot[0].phaseStep = kRecalculate;  // the next update finds the phase steps
+  }
+}
+
+}  // namespace
+
+}  // namespace fm
+
+using namespace fm;
+
+void Ym2612SaveState(const Ym2612State& chip, quillon::StateBlockWriter& out) {
+  out.I32(chip.rate);
+  out.U8(chip.port0Latch);
+  out.I32(chip.port1Latch);
+  out.U8(chip.status);
+  out.I32(chip.mode);
+  out.I32(chip.timerA);
+  out.I32(chip.timerACounter);
+  out.I32(chip.timerB);
+  out.I32(chip.timerBCounter);
+  out.U32(chip.lfoCounter);
+  out.U32(chip.lfoStep);
+  out.I32(chip.lfoRegister);
+  for (const FmSpecialFrequency& special : chip.special) {
+    out.I32(special.frequencyStep);
+    out.U8(special.blockLatch);
+    out.U8(special.keyCode);
+    out.U16(special.frequency);
+  }
+  for (const FmChannel& channel : chip.channels) {
+    for (const FmOperator& op : channel.slot) SaveOperator(chip, op, out);
+    out.I32(channel.pan);
+    out.I32(channel.algorithm);
+    out.I32(channel.feedbackShift);
+    out.I32(channel.history[0]);
+    out.I32(channel.history[1]);
+    out.I32(channel.pmSensitivity);
+    out.I32(channel.amDepth);
+    out.I32(channel.frequencyStep);
+    out.U8(channel.blockLatch);
+    out.U8(channel.keyCode);
+    out.U16(channel.frequency);
+  }
+  out.I32(chip.dacEnable);
+  out.I32(chip.dacValue);
+  out.I32(chip.dacQueueCount);
+  for (int i = 0; i < chip.dacQueueCount; ++i) {
+    out.I32(chip.dacQueue[i].offset);
+    out.I32(chip.dacQueue[i].value);
+  }
+}
+
+bool Ym2612LoadState(quillon::StateChunkReader& in, Ym2612State& chip) {
+  const int savedRate = in.I32();
+  chip.port0Latch = in.U8();
+  chip.port1Latch = in.I32();
+  chip.status = in.U8();
+  chip.mode = in.I32();
+  chip.timerA = in.I32();
+  chip.timerACounter = in.I32();
+  chip.timerB = in.I32();
+  chip.timerBCounter = in.I32();
+  chip.lfoCounter = in.U32();
+  chip.lfoStep = in.U32();
+  chip.lfoRegister = in.I32();
+  if (!In(chip.port1Latch, 0, 255) || chip.status > 3 || !In(chip.mode, 0, 255) || !In(chip.timerA, 0, 0x3FF) ||
+      !In(chip.timerB, 0, 0xFF) || !In(chip.timerACounter, 0, 1024 * 4096) ||
+      !In(chip.timerBCounter, 0, 256 * 16 * 4096) || !In(chip.lfoRegister, 0, 15)) {
+    in.Fail();
+  }
+  for (FmSpecialFrequency& special : chip.special) {
+    special.frequencyStep = in.I32();
+    special.blockLatch = in.U8();
+    special.keyCode = in.U8();
+    special.frequency = in.U16();
+    if (special.blockLatch > 0x3F || special.keyCode > 31 || special.frequency > 0x3FFF) in.Fail();
+  }
+  for (FmChannel& channel : chip.channels) {
+    for (FmOperator& op : channel.slot) LoadOperator(in, op, chip);
+    channel.pan = in.I32();
+    channel.algorithm = in.I32();
+    channel.feedbackShift = in.I32();
+    channel.history[0] = in.I32();
+    channel.history[1] = in.I32();
+    channel.pmSensitivity = in.I32();
+    channel.amDepth = in.I32();
+    channel.frequencyStep = in.I32();
+    channel.blockLatch = in.U8();
+    channel.keyCode = in.U8();
+    channel.frequency = in.U16();
+    if (!In(channel.pan, 0, 3) || !In(channel.algorithm, 0, 7) ||
+        !(channel.feedbackShift == 0 || In(channel.feedbackShift, 2, 8)) ||
+        !In(channel.history[0], -kLoudestOutput, kLoudestOutput) ||
+        !In(channel.history[1], -kLoudestOutput, kLoudestOutput) ||
+        !In(channel.pmSensitivity, 0, static_cast<int>(0.00125 * kPmDepths[7] * 1024.0)) ||
+        !OneOf(channel.amDepth, {0, kAmDepths[1], kAmDepths[2], kAmDepths[3]}) || channel.blockLatch > 0x3F ||
+        channel.keyCode > 31 || channel.frequency > 0x3FFF) {
+      in.Fail();
+    }
+    FmSetAlgorithm(channel);
+  }
+  chip.dacEnable = in.I32();
+  chip.dacValue = in.I32();
+  chip.dacQueueCount = in.I32();
+  const auto dacLevel = [](int value) { return In(value, -128 * (1 << 19), 127 * (1 << 19)); };
+  if ((chip.dacEnable != 0 && chip.dacEnable != 0x80) || !dacLevel(chip.dacValue) ||
+      !In(chip.dacQueueCount, 0, kDacQueueSize)) {
+    in.Fail();
+    return false;
+  }
+  for (int i = 0; i < chip.dacQueueCount; ++i) {
+    chip.dacQueue[i].offset = in.I32();
+    chip.dacQueue[i].value = in.I32();
+    if (chip.dacQueue[i].offset < 0 || !dacLevel(chip.dacQueue[i].value)) in.Fail();
+  }
+  if (!in.Good()) return false;
+  if (savedRate != chip.rate) FollowThisRate(chip);
+  // Steps worked out for the saved rate are taken as they are only at that
+  // rate; pitches fit the chip's f-number table in any case.
+  const int highestStep = chip.fnumberSteps[2047];
+  for (const FmChannel& channel : chip.channels) {
+    if (!In(channel.frequencyStep, 0, highestStep)) return false;
+  }
+  for (const FmSpecialFrequency& special : chip.special) {
+    if (!In(special.frequencyStep, 0, highestStep)) return false;
+  }
+  return true;
+}
