@@ -52,6 +52,7 @@ bool GenesisStart(GenesisConsole& genesis, std::span<const std::uint8_t> image, 
     return false;
   }
   std::copy(image.begin(), image.end(), genesis.imageBuffer);
+  std::fill(genesis.imageBuffer + image.size(), genesis.imageBuffer + kImageBufferSize, 0);
   genesis.imageSize = static_cast<std::uint32_t>(image.size());
   genesis.versionByte = options.region >= 0 ? static_cast<std::uint8_t>(options.region)
                                             : VersionFromHeader(genesis.imageBuffer);

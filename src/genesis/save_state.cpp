@@ -380,7 +380,7 @@ void ApplyBlock(GenesisConsole& genesis, const PendingState& p) {
   genesis.time = p.time;
   genesis.frameNumber = p.frameNumber;
   VdpApplyState(genesis.vdp, p.vdp);
-  genesis.sound.fm = *p.fm;
+  Ym2612Assign(genesis.sound.fm, *p.fm);
   genesis.sound.psg = p.psg;
   genesis.sound.rendered = 0;
 

@@ -83,6 +83,9 @@ void Ym2612SaveState(const fm::Ym2612State& chip, quillon::StateBlockWriter& out
 // one is out of its range. A chip saved at another output rate is brought to
 // this one's (its pitches and envelope rates follow the registers again).
 bool Ym2612LoadState(quillon::StateChunkReader& in, fm::Ym2612State& chip);
+// A chip takes what another holds (one Ym2612LoadState filled): its
+// operators then read its own tables.
+void Ym2612Assign(fm::Ym2612State& to, const fm::Ym2612State& from);
 
 // ---- Genesis sound glue
 // The Genesis's sound: its FM chip and PSG, rendered into a pair of frame

@@ -258,3 +258,18 @@ bool Ym2612LoadState(quillon::StateChunkReader& in, Ym2612State& chip) {
   }
   return true;
 }
+
+void Ym2612Assign(Ym2612State& to, const Ym2612State& from) {
+  to = from;
+  for (int c = 0; c < 6; ++c) {
+    for (int s = 0; s < 4; ++s) {
+      const FmOperator& source = from.channels[c].slot[s];
+      FmOperator& op = to.channels[c].slot[s];
+      op.detuneRow = to.detune[(source.detuneRow - from.detune[0]) / 32];
+      op.attackRate = RatePointer(RatePosition(source.attackRate, from.attackRates), to.attackRates);
+      op.firstDecayRate = RatePointer(RatePosition(source.firstDecayRate, from.decayRates), to.decayRates);
+      op.secondDecayRate = RatePointer(RatePosition(source.secondDecayRate, from.decayRates), to.decayRates);
+      op.releaseRate = RatePointer(RatePosition(source.releaseRate, from.decayRates), to.decayRates);
+    }
+  }
+}

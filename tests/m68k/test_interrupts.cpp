@@ -135,7 +135,6 @@ TEST(M68kInterrupts, HeldLinesAreTakenAtOnceBetweenRunsAndAcknowledged) {
   m.Run(10);
   EXPECT_EQ(m.ctx().interrupt_requests[0], 0);
   EXPECT_EQ(d.acknowledged.size(), 2u);
-  HeldLines::current = nullptr;
 }
 
 TEST(M68kInterrupts, EnablingFromAnInstructionActsAfterTheNextOne) {
@@ -170,7 +169,6 @@ TEST(M68kInterrupts, EnablingFromAnInstructionActsAfterTheNextOne) {
   EXPECT_EQ(d.acknowledged, (std::vector<int>{4, 4}));
   EXPECT_FALSE(d.pending[0]);
   EXPECT_FALSE(d.pending[1]);
-  HeldLines::current = nullptr;
 }
 
 TEST(M68kInterrupts, ServiceDoesNothingDuringARun) {
