@@ -2,7 +2,6 @@
 // reference pictures in tests/roms/references (regenerate them deliberately
 // with tools/update_rom_references.sh).
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -12,7 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "roms/run_outputs.h"
+
 namespace {
+
+using rom_tests::Image;
+using rom_tests::ReadPng;
 
 struct Screen {
   std::string name, rom, frames, options;
@@ -31,24 +35,6 @@ std::vector<Screen> ReadScreens() {
     screens.push_back(s);
   }
   return screens;
-}
-
-struct Image {
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> rgb;
-};
-
-bool ReadPng(const std::string& path, Image& image) {
-  png_image png = {};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
-  png.format = PNG_FORMAT_RGB;
-  image.width = static_cast<int>(png.width);
-  image.height = static_cast<int>(png.height);
-  image.rgb.resize(PNG_IMAGE_SIZE(png));
-  const bool ok = png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr) != 0;
-  png_image_free(&png);
-  return ok;
 }
 
 // A cartridge named without an extension is a Genesis .bin.

@@ -6,50 +6,19 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "roms/run_outputs.h"
+
 namespace {
+
+using rom_tests::ReadWav;
+using rom_tests::Wav;
 
 constexpr int kRate = 22050;
 constexpr int kSamplesPerFrame = kRate / 60;  // 367
 constexpr int kFrames = 180;
-
-struct Wav {
-  int channels = 0, rate = 0, bits = 0;
-  std::vector<std::int16_t> left;
-  std::size_t dataBytes = 0;
-};
-
-std::uint32_t Le32(const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
-std::uint16_t Le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-
-bool ReadWav(const std::string& path, Wav& wav) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) || std::memcmp(bytes.data() + 8, "WAVE", 4)) return false;
-  std::size_t pos = 12;
-  while (pos + 8 <= bytes.size()) {
-    const std::uint32_t size = Le32(&bytes[pos + 4]);
-    const std::uint8_t* body = &bytes[pos + 8];
-    if (!std::memcmp(&bytes[pos], "fmt ", 4)) {
-      wav.channels = Le16(body + 2);
-      wav.rate = static_cast<int>(Le32(body + 4));
-      wav.bits = Le16(body + 14);
-    } else if (!std::memcmp(&bytes[pos], "data", 4)) {
-      wav.dataBytes = size;
-      for (std::size_t i = 0; i + 3 < size && pos + 8 + i + 3 < bytes.size(); i += 4) {
-        wav.left.push_back(static_cast<std::int16_t>(Le16(body + i)));
-      }
-      return true;
-    }
-    pos += 8 + size + (size & 1);
-  }
-  return false;
-}
 
 // The dominant frequency of frames [first, last) of the left channel, from
 // the crossings of its mean with a little hysteresis; and its peak-to-peak.
