@@ -21,7 +21,7 @@ TEST(FmChips, ChipsAreIndependent) {
   EXPECT_EQ(first->clock, kFmClockGenesis);
   EXPECT_EQ(second->rate, 11025);
   // The DAC held at 0x80 + 78 on the first chip only.
-  for (const auto [address, data] : {std::pair{0, 0x2B}, {1, 0x80}, {0, 0x2A}, {1, 0x80 + 78}}) {
+  for (const auto& [address, data] : {std::pair{0, 0x2B}, {1, 0x80}, {0, 0x2A}, {1, 0x80 + 78}}) {
     Ym2612Write(*first, address, data);
   }
   std::int16_t left[4] = {1, 1, 1, 1}, right[4] = {1, 1, 1, 1};
