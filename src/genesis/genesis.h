@@ -81,11 +81,6 @@ struct GenesisMainMap {
   MemoryRegion writeWord[5];
 };
 
-struct M68kDeleter {
-  void operator()(M68k* cpu) const { m68k_destroy(cpu); }
-};
-using M68kInstance = std::unique_ptr<M68k, M68kDeleter>;
-
 // One console. Made zero (memories, chips, registers), then set up once from
 // an image by GenesisStart; it lives at one place (the CPUs' maps point into
 // it) and is neither copied nor moved.

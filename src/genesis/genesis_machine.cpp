@@ -41,7 +41,7 @@ class GenesisMachine final : public Machine {
   explicit GenesisMachine(std::unique_ptr<GenesisConsole> console)
       : console_(std::move(console)),
         mainCpu_("Genesis 68k", console_->main.get(), nullptr),
-        subCpu_("SegaCD 68k", console_->segaCd.cpu, &console_->segaCd),
+        subCpu_("SegaCD 68k", console_->segaCd.cpu.get(), &console_->segaCd),
         pixels_(static_cast<std::size_t>(kPitch) * kVdpMaxPictureRows, 0) {
     picture_ = {pixels_.data(), kPitch, kVdpActiveLines, kPitch, 0};
   }

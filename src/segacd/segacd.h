@@ -15,7 +15,6 @@
 
 #include <bitset>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -47,9 +46,8 @@ struct SegaCd {
   SegaCd() = default;
   SegaCd(const SegaCd&) = delete;
   SegaCd& operator=(const SegaCd&) = delete;
-  ~SegaCd() { m68k_destroy(cpu); }
 
-  M68k* cpu = nullptr;  // the sub-CPU, made by ScdSetUp and owned here
+  M68kInstance cpu;  // the sub-CPU, made by ScdSetUp
   alignas(4) std::uint8_t prgRam[kScdPrgRamSize + kScdFetchSlack] = {};
   alignas(4) std::uint8_t pcmRam[kScdPcmRamSize] = {};
   alignas(4) std::uint8_t cdCache[kScdCdCacheSize] = {};

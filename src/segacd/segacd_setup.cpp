@@ -33,7 +33,7 @@ bool ScdSetUp(SegaCd& unit, std::span<const std::uint8_t> bios, std::span<const 
   unit.ready = false;
   unit.registersReported.reset();
   if (!unit.cpu) {
-    unit.cpu = m68k_create();
+    unit.cpu.reset(m68k_create());
     if (!unit.cpu) return false;
   }
   m68k_init(*unit.cpu);

@@ -1,6 +1,6 @@
-// The 68000 interpreter: two instances (the Genesis main CPU and the SegaCD
-// sub-CPU) of one design, each with its own register record, run state and
-// 65,536-entry dispatch table.
+// The 68000 interpreter: instances of one design (the Genesis main CPU and
+// the SegaCD sub-CPU are two), each with its own register record, run state
+// and 65,536-entry dispatch table, made and owned by whoever runs them.
 //
 // Memory is described by the owner of an instance as short lists of address
 // ranges. Program regions (FetchRegion) are blocks of host memory the CPU
@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 struct MemoryRegion;
 
@@ -190,3 +191,9 @@ bool m68k_load_state(M68k& cpu, const M68kSavedState& in);
 // there is no memory for one.
 M68k* m68k_create();
 void m68k_destroy(M68k* cpu);
+
+// An instance its owner holds (m68k_destroy when it goes).
+struct M68kDeleter {
+  void operator()(M68k* cpu) const { m68k_destroy(cpu); }
+};
+using M68kInstance = std::unique_ptr<M68k, M68kDeleter>;
