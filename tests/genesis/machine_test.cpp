@@ -133,6 +133,7 @@ TEST(GenesisMachine, SaveRunLoadRunGivesTheSameFrames) {
     for (std::size_t i = 0; i < first.size(); ++i) ASSERT_EQ(again[i], first[i]) << "frame " << i << " after the load";
 
     auto fresh = Make(image.bytes);
+    ASSERT_NE(fresh, nullptr);
     ASSERT_TRUE(fresh->load_state(state, error)) << error;
     const std::vector<FrameHashes> elsewhere = RunFrames(*fresh, 600);
     for (std::size_t i = 0; i < first.size(); ++i) {
@@ -148,12 +149,13 @@ TEST(GenesisMachine, MachinesSideBySideShareNothing) {
   const std::vector<std::uint8_t> sound = TestCartridge("sound");
   auto alone = [](const std::vector<std::uint8_t>& image) {
     auto machine = Make(image);
-    return RunFrames(*machine, 300);
+    return machine ? RunFrames(*machine, 300) : std::vector<FrameHashes>(300);
   };
   const std::vector<FrameHashes> planesAlone = alone(planes);
   const std::vector<FrameHashes> soundAlone = alone(sound);
   auto first = Make(planes);
   auto second = Make(sound);
+  ASSERT_TRUE(first && second);
   for (std::size_t frame = 0; frame < 300; ++frame) {
     ASSERT_EQ(RunFrame(*first), planesAlone[frame]) << "frame " << frame;
     ASSERT_EQ(RunFrame(*second), soundAlone[frame]) << "frame " << frame;
@@ -185,6 +187,7 @@ std::size_t ChunkAt(const std::vector<std::uint8_t>& state, const char* tag) {
 // it was, and says why.
 TEST(GenesisMachine, DamagedStatesAreRefusedAndChangeNothing) {
   auto machine = Make(TestCartridge("sound"));
+  ASSERT_NE(machine, nullptr);
   RunFrames(*machine, 60);
   const std::vector<std::uint8_t> good = machine->save_state();
   RunFrames(*machine, 30);
@@ -273,6 +276,7 @@ TEST(GenesisMachine, DamagedStatesAreRefusedAndChangeNothing) {
 // chip and the frame count) as it stands.
 TEST(GenesisMachine, FirstPartAloneLoadsWhatItHolds) {
   auto machine = Make(TestCartridge("vdp_planes"));
+  ASSERT_NE(machine, nullptr);
   RunFrames(*machine, 30);
   const std::vector<std::uint8_t> whole = machine->save_state();
   const std::vector<std::uint8_t> firstPart(whole.begin(), whole.begin() + kSaveStateSize);
@@ -292,6 +296,7 @@ TEST(GenesisMachine, StatesLoadAcrossSoundRates) {
   slow.sampleRate = 11025;
   auto at22050 = Make(TestCartridge("sound"));
   auto at11025 = Make(TestCartridge("sound"), slow);
+  ASSERT_TRUE(at22050 && at11025);
   RunFrames(*at22050, 120);
   std::string error;
   ASSERT_TRUE(at11025->load_state(at22050->save_state(), error)) << error;
@@ -333,6 +338,7 @@ TEST(GenesisMachine, ImagesThatCannotRunAreRefusedWithTheirReasons) {
 // makes them, the pads as set, the header's name, the reset button.
 TEST(GenesisMachine, PictureShapesPadsNameAndReset) {
   auto interlaced = Make(TestCartridge("vdp_interlace"));
+  ASSERT_NE(interlaced, nullptr);
   RunFrames(*interlaced, 10);
   EXPECT_EQ(interlaced->picture().height, 448);
   EXPECT_EQ(interlaced->picture().width, 320);
@@ -341,6 +347,7 @@ TEST(GenesisMachine, PictureShapesPadsNameAndReset) {
   std::memcpy(image.data() + 0x150, "MY  GAME", 8);
   std::fill(image.begin() + 0x158, image.begin() + 0x180, ' ');
   auto machine = Make(image);
+  ASSERT_NE(machine, nullptr);
   EXPECT_EQ(machine->game_name(), "MY GAME");
   GenesisConsole& genesis = *GenesisConsoleOf(*machine);
   quillon::Input input;
