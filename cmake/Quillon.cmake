@@ -1,8 +1,6 @@
 # Helpers shared by every folder's CMakeLists.txt.
 #
 #   quillon_library(name src...)     a subsystem library (static), linked into every program
-#   quillon_core_sources(src...)     files of the emulation core (quillon_core): the
-#                                    machines and their chips, with no host code
 #   quillon_program(name src...)     an executable in build/ that links all subsystem libraries
 #   quillon_test(name src...)        a GoogleTest binary in build/, registered with CTest
 #
@@ -22,21 +20,6 @@ function(quillon_library name)
   add_library(${name} STATIC ${ARGN})
   quillon_target_defaults(${name})
   set_property(GLOBAL APPEND PROPERTY QUILLON_LIBRARIES ${name})
-endfunction()
-
-# The emulation core: one static library of every console's machine and its
-# chips. It holds no host code (no SDL, no files, no terminal, no message
-# boxes); folders add their core files with quillon_core_sources.
-function(quillon_core_library)
-  find_package(ZLIB REQUIRED)
-  add_library(quillon_core STATIC)
-  quillon_target_defaults(quillon_core)
-  target_link_libraries(quillon_core PUBLIC ZLIB::ZLIB)
-  set_property(GLOBAL APPEND PROPERTY QUILLON_LIBRARIES quillon_core)
-endfunction()
-
-function(quillon_core_sources)
-  target_sources(quillon_core PRIVATE ${ARGN})
 endfunction()
 
 function(quillon_program name)

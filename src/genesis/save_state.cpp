@@ -1,7 +1,7 @@
 // Save states. A state starts with the 140,408-byte layout other tools read
 // (main 68000 registers, video registers and memories, Z80 registers, Z80 RAM,
 // work RAM), followed by the whole console in a tagged, versioned block
-// (machine/state_block.h):
+// (state/state.h, of kind "GEN "):
 //
 //   "M68K" "SUBC"  the main and SegaCD 68000s: registers, both stack
 //                  pointers, pending requests, held lines
@@ -22,11 +22,16 @@
 
 #include "genesis/genesis.h"
 #include "genesis/genesis_clock.h"
+#include "state/state.h"
 
 namespace {
 
-using quillon::StateBlockWriter;
-using quillon::StateChunkReader;
+using StateBlockWriter = quillon::state::Writer;
+using StateChunkReader = quillon::state::ChunkReader;
+
+constexpr quillon::state::Tag kStateKind = "GEN ";
+// The layout of the chunks below; a change to any of them takes a new number.
+constexpr std::uint16_t kStateVersion = 1;
 
 // Offsets in the first part.
 constexpr std::size_t kDataRegs = 0x80;
@@ -144,52 +149,52 @@ struct PendingState {
 void SaveCpu(const M68k& cpu, StateBlockWriter& out) {
   M68kSavedState s{};
   m68k_save_state(cpu, s);
-  for (std::uint32_t r : s.data_regs) out.U32(r);
-  for (std::uint32_t r : s.addr_regs) out.U32(r);
-  out.U32(s.other_sp);
-  out.U32(s.pc);
-  out.U32(s.cycle_total);
-  out.Bytes(s.interrupt_requests);
-  out.U16(s.sr);
-  out.I32(s.irq_line);
-  out.I32(s.irq_seen);
-  out.I32(s.irq_start);
-  out.Bool(s.irq_tracking);
-  out.Bool(s.irq_one_more);
+  for (std::uint32_t r : s.data_regs) out.u32(r);
+  for (std::uint32_t r : s.addr_regs) out.u32(r);
+  out.u32(s.other_sp);
+  out.u32(s.pc);
+  out.u32(s.cycle_total);
+  out.bytes(s.interrupt_requests);
+  out.u16(s.sr);
+  out.i32(s.irq_line);
+  out.i32(s.irq_seen);
+  out.i32(s.irq_start);
+  out.boolean(s.irq_tracking);
+  out.boolean(s.irq_one_more);
 }
 
 void LoadCpu(StateChunkReader& in, M68kSavedState& s) {
-  for (std::uint32_t& r : s.data_regs) r = in.U32();
-  for (std::uint32_t& r : s.addr_regs) r = in.U32();
-  s.other_sp = in.U32();
-  s.pc = in.U32();
-  s.cycle_total = in.U32();
-  in.Bytes(s.interrupt_requests);
-  s.sr = in.U16();
-  s.irq_line = in.I32();
-  s.irq_seen = in.I32();
-  s.irq_start = in.I32();
-  s.irq_tracking = in.Bool();
-  s.irq_one_more = in.Bool();
+  for (std::uint32_t& r : s.data_regs) r = in.u32();
+  for (std::uint32_t& r : s.addr_regs) r = in.u32();
+  s.other_sp = in.u32();
+  s.pc = in.u32();
+  s.cycle_total = in.u32();
+  in.bytes(s.interrupt_requests);
+  s.sr = in.u16();
+  s.irq_line = in.i32();
+  s.irq_seen = in.i32();
+  s.irq_start = in.i32();
+  s.irq_tracking = in.boolean();
+  s.irq_one_more = in.boolean();
   const auto level = [](std::int32_t value) { return value >= 0 && value <= 7; };
-  if ((s.sr & ~kSrBits) != 0 || !level(s.irq_line) || !level(s.irq_seen) || !level(s.irq_start)) in.Fail();
+  if ((s.sr & ~kSrBits) != 0 || !level(s.irq_line) || !level(s.irq_seen) || !level(s.irq_start)) in.fail();
 }
 
 void SaveZ80(const Z80& z80, StateBlockWriter& out) {
   const Z80Context& c = z80.context;
-  for (std::uint16_t word : {c.af, c.bc, c.de, c.hl, c.ix, c.iy, c.pc, c.sp, c.af2, c.bc2, c.de2, c.hl2}) out.U16(word);
-  for (std::uint8_t byte : {c.iff1, c.iff2, c.r, c.rWritten, c.i, c.lastResult, c.im, c.vector, c.irqLine}) out.U8(byte);
-  out.I32(z80.run.owed);
+  for (std::uint16_t word : {c.af, c.bc, c.de, c.hl, c.ix, c.iy, c.pc, c.sp, c.af2, c.bc2, c.de2, c.hl2}) out.u16(word);
+  for (std::uint8_t byte : {c.iff1, c.iff2, c.r, c.rWritten, c.i, c.lastResult, c.im, c.vector, c.irqLine}) out.u8(byte);
+  out.i32(z80.run.owed);
 }
 
 void LoadZ80(StateChunkReader& in, Z80Saved& z) {
-  for (std::uint16_t& word : z.words) word = in.U16();
+  for (std::uint16_t& word : z.words) word = in.u16();
   for (std::uint8_t* byte : {&z.iff1, &z.iff2, &z.r, &z.rWritten, &z.i, &z.lastResult, &z.im, &z.vector, &z.irqLine}) {
-    *byte = in.U8();
+    *byte = in.u8();
   }
-  z.owed = in.I32();
+  z.owed = in.i32();
   // Owed cycles are those of interrupts taken between runs: a few at most.
-  if (z.iff1 > 1 || z.iff2 > 1 || z.im > 2 || z.irqLine > 1 || z.owed < 0 || z.owed > 1000) in.Fail();
+  if (z.iff1 > 1 || z.iff2 > 1 || z.im > 2 || z.irqLine > 1 || z.owed < 0 || z.owed > 1000) in.fail();
 }
 
 void ApplyZ80(Z80& z80, const Z80Saved& z) {
@@ -211,156 +216,163 @@ void ApplyZ80(Z80& z80, const Z80Saved& z) {
 }
 
 void SavePad(const PadPort& pad, StateBlockWriter& out) {
-  out.U16(pad.word);
-  out.U8(pad.extra);
-  out.U8(pad.th);
-  out.U8(pad.control);
-  out.U8(pad.cycle);
-  out.U64(pad.lastEdge);
+  out.u16(pad.word);
+  out.u8(pad.extra);
+  out.u8(pad.th);
+  out.u8(pad.control);
+  out.u8(pad.cycle);
+  out.u64(pad.lastEdge);
 }
 
 void LoadPad(StateChunkReader& in, PadPort& pad) {
-  pad.word = in.U16();
-  pad.extra = in.U8();
-  pad.th = in.U8();
-  pad.control = in.U8();
-  pad.cycle = in.U8();
-  pad.lastEdge = in.U64();
-  if (pad.th > 1 || pad.cycle > 4 || pad.extra > 0x0F) in.Fail();
+  pad.word = in.u16();
+  pad.extra = in.u8();
+  pad.th = in.u8();
+  pad.control = in.u8();
+  pad.cycle = in.u8();
+  pad.lastEdge = in.u64();
+  if (pad.th > 1 || pad.cycle > 4 || pad.extra > 0x0F) in.fail();
 }
 
 void WriteBlock(const GenesisConsole& genesis, std::vector<std::uint8_t>& out) {
-  StateBlockWriter w(out, quillon::StateConsole::kGenesis);
-  w.Chunk("M68K");
+  StateBlockWriter w(kStateKind, kStateVersion);
+  w.chunk("M68K");
   SaveCpu(*genesis.main, w);
-  w.Chunk("SUBC");
+  w.chunk("SUBC");
   SaveCpu(*genesis.segaCd.cpu, w);
-  w.Chunk("WRAM");
+  w.chunk("WRAM");
   std::vector<std::uint8_t> ram(kWorkRamSize);
   CopySwapped(ram.data(), genesis.workRam, kWorkRamSize);
-  w.Bytes(ram);
-  w.Chunk("ZRAM");
-  w.Bytes(genesis.z80Ram);
-  w.Chunk("Z80 ");
+  w.bytes(ram);
+  w.chunk("ZRAM");
+  w.bytes(genesis.z80Ram);
+  w.chunk("Z80 ");
   SaveZ80(genesis.z80, w);
-  w.Chunk("BUS ");
-  w.U8(genesis.z80BusGranted);
-  w.U8(genesis.z80Reset);
-  w.U16(genesis.z80Bank);
-  w.U8(genesis.extControl);
-  w.U8(genesis.segaCd.hold);
+  w.chunk("BUS ");
+  w.u8(genesis.z80BusGranted);
+  w.u8(genesis.z80Reset);
+  w.u16(genesis.z80Bank);
+  w.u8(genesis.extControl);
+  w.u8(genesis.segaCd.hold);
   for (const PadPort& pad : genesis.pads) SavePad(pad, w);
-  w.Chunk("TIME");
-  w.U64(genesis.time.frameStart);
-  w.I32(genesis.time.mainClock);
-  w.I32(genesis.time.z80Clock);
-  w.U64(genesis.frameNumber);
-  w.Chunk("VDP ");
+  w.chunk("TIME");
+  w.u64(genesis.time.frameStart);
+  w.i32(genesis.time.mainClock);
+  w.i32(genesis.time.z80Clock);
+  w.u64(genesis.frameNumber);
+  w.chunk("VDP ");
   VdpSaveState(genesis.vdp, w);
-  w.Chunk("FM  ");
+  w.chunk("FM  ");
   Ym2612SaveState(genesis.sound.fm, w);
-  w.Chunk("PSG ");
-  PsgSaveState(genesis.sound.psg, w);
-  w.Chunk("CART");
-  w.U32(genesis.cartRam.size);
-  w.Bool(genesis.cartRam.mapped);
-  w.Bool(genesis.cartRam.writeProtected);
-  w.Bytes(std::span<const std::uint8_t>(genesis.cartRam.bytes, genesis.cartRam.size));
-  w.Chunk("SCD ");
+  w.chunk("PSG ");
+  PsgWriteState(genesis.sound.psg, w);
+  w.chunk("CART");
+  w.u32(genesis.cartRam.size);
+  w.boolean(genesis.cartRam.mapped);
+  w.boolean(genesis.cartRam.writeProtected);
+  w.bytes(std::span<const std::uint8_t>(genesis.cartRam.bytes, genesis.cartRam.size));
+  w.chunk("SCD ");
   const SegaCd& unit = genesis.segaCd;
-  w.Bool(unit.ready);
-  w.Bytes(std::span<const std::uint8_t>(unit.prgRam, kScdPrgRamSize));
-  w.Bytes(unit.pcmRam);
-  w.Bytes(unit.cdCache);
-  w.Bytes(unit.backupRam);
-  w.Bytes(unit.gateRegs);
-  w.Seal();
+  w.boolean(unit.ready);
+  w.bytes(std::span<const std::uint8_t>(unit.prgRam, kScdPrgRamSize));
+  w.bytes(unit.pcmRam);
+  w.bytes(unit.cdCache);
+  w.bytes(unit.backupRam);
+  w.bytes(unit.gateRegs);
+  const std::vector<std::uint8_t> block = w.finish();
+  out.insert(out.end(), block.begin(), block.end());
 }
 
 // Reads every chunk into the pending copy; false with the reason when a
 // chunk is missing, of the wrong size or holds a value out of its range.
 bool ReadBlock(const GenesisConsole& genesis, std::span<const std::uint8_t> block, PendingState& p,
                std::string& error) {
-  quillon::StateBlockReader reader;
-  if (!reader.Open(block, quillon::StateConsole::kGenesis, error)) return false;
+  quillon::state::Reader reader;
+  if (!reader.open(block, kStateKind, kStateVersion, error)) return false;
+  // A chunk's reader; one that reads as failed when the block has none.
+  auto chunk = [&reader](const quillon::state::Tag& tag) {
+    StateChunkReader found;
+    if (!reader.find(tag, found)) found.fail();
+    return found;
+  };
   auto check = [&error](StateChunkReader& in, const char* tag) {
-    if (in.Good()) return true;
+    if (in.done()) return true;
     std::string name(tag);
     while (name.back() == ' ') name.pop_back();
-    error = "the state block's chunk " + name + " is missing, of the wrong size or out of range";
+    error = "the state is damaged (its " + name + " part is missing, of the wrong size or out of range)";
     return false;
   };
 
-  StateChunkReader in = reader.Chunk("M68K");
+  StateChunkReader in = chunk("M68K");
   LoadCpu(in, p.main);
   if (!check(in, "M68K")) return false;
-  in = reader.Chunk("SUBC");
+  in = chunk("SUBC");
   LoadCpu(in, p.sub);
   if (!check(in, "SUBC")) return false;
-  in = reader.Chunk("WRAM");
-  in.Bytes(p.workRam);
+  in = chunk("WRAM");
+  in.bytes(p.workRam);
   if (!check(in, "WRAM")) return false;
-  in = reader.Chunk("ZRAM");
-  in.Bytes(p.z80Ram);
+  in = chunk("ZRAM");
+  in.bytes(p.z80Ram);
   if (!check(in, "ZRAM")) return false;
-  in = reader.Chunk("Z80 ");
+  in = chunk("Z80 ");
   LoadZ80(in, p.z80);
   if (!check(in, "Z80 ")) return false;
 
-  in = reader.Chunk("BUS ");
-  p.z80BusGranted = in.U8();
-  p.z80Reset = in.U8();
-  p.z80Bank = in.U16();
-  p.extControl = in.U8();
-  p.subHold = in.U8();
+  in = chunk("BUS ");
+  p.z80BusGranted = in.u8();
+  p.z80Reset = in.u8();
+  p.z80Bank = in.u16();
+  p.extControl = in.u8();
+  p.subHold = in.u8();
   for (PadPort& pad : p.pads) LoadPad(in, pad);
-  if (p.z80BusGranted > 1 || p.z80Reset > 1 || p.z80Bank > 0x1FF || p.subHold > 1) in.Fail();
+  if (p.z80BusGranted > 1 || p.z80Reset > 1 || p.z80Bank > 0x1FF || p.subHold > 1) in.fail();
   if (!check(in, "BUS ")) return false;
 
-  in = reader.Chunk("TIME");
+  in = chunk("TIME");
   p.time = GenesisTime{};
-  p.time.frameStart = in.U64();
-  p.time.mainClock = in.I32();
-  p.time.z80Clock = in.I32();
-  p.frameNumber = in.U64();
+  p.time.frameStart = in.u64();
+  p.time.mainClock = in.i32();
+  p.time.z80Clock = in.i32();
+  p.frameNumber = in.u64();
   // Between frames each processor stands within a slice of the frame's start.
   constexpr std::int32_t kFrame = static_cast<std::int32_t>(genesis_clock::kMasterPerFrame);
   if (p.time.mainClock < -kFrame || p.time.mainClock > kFrame || p.time.z80Clock < -kFrame ||
       p.time.z80Clock > kFrame) {
-    in.Fail();
+    in.fail();
   }
   if (!check(in, "TIME")) return false;
 
-  in = reader.Chunk("VDP ");
+  in = chunk("VDP ");
   VdpLoadState(in, p.vdp);
   if (!check(in, "VDP ")) return false;
-  in = reader.Chunk("FM  ");
+  in = chunk("FM  ");
   p.fm = std::make_unique<fm::Ym2612State>(genesis.sound.fm);
   if (!Ym2612LoadState(in, *p.fm) || !check(in, "FM  ")) {
-    error = "the state block's chunk FM is missing, of the wrong size or out of range";
+    error = "the state is damaged (its FM part is missing, of the wrong size or out of range)";
     return false;
   }
-  in = reader.Chunk("PSG ");
+  in = chunk("PSG ");
   p.psg = genesis.sound.psg;
-  PsgLoadState(in, p.psg);
+  if (!PsgReadState(in, p.psg)) in.fail();
   if (!check(in, "PSG ")) return false;
 
-  in = reader.Chunk("CART");
+  in = chunk("CART");
   // The RAM is the cartridge's (its header's): a state of another one's
   // does not fit.
-  if (in.U32() != genesis.cartRam.size) in.Fail();
-  p.cartMapped = in.Bool();
-  p.cartProtected = in.Bool();
-  in.Bytes(std::span<std::uint8_t>(p.cartBytes, std::min<std::uint32_t>(genesis.cartRam.size, kCartridgeRamMaxSize)));
+  if (in.u32() != genesis.cartRam.size) in.fail();
+  p.cartMapped = in.boolean();
+  p.cartProtected = in.boolean();
+  in.bytes(std::span<std::uint8_t>(p.cartBytes, std::min<std::uint32_t>(genesis.cartRam.size, kCartridgeRamMaxSize)));
   if (!check(in, "CART")) return false;
 
-  in = reader.Chunk("SCD ");
-  p.subReady = in.Bool();
-  in.Bytes(p.prgRam);
-  in.Bytes(p.pcmRam);
-  in.Bytes(p.cdCache);
-  in.Bytes(p.backupRam);
-  in.Bytes(p.gateRegs);
+  in = chunk("SCD ");
+  p.subReady = in.boolean();
+  in.bytes(p.prgRam);
+  in.bytes(p.pcmRam);
+  in.bytes(p.cdCache);
+  in.bytes(p.backupRam);
+  in.bytes(p.gateRegs);
   return check(in, "SCD ");
 }
 
@@ -424,7 +436,7 @@ bool GenesisLoadState(GenesisConsole& genesis, std::span<const std::uint8_t> sta
   const std::span<const std::uint8_t> rest = state.subspan(kSaveStateSize);
   // Anything after the first part that is not a block is not ours: the first
   // part loads alone, as it always has.
-  if (!quillon::LooksLikeStateBlock(rest)) {
+  if (rest.size() < 4 || std::memcmp(rest.data(), "QLST", 4) != 0) {
     LoadFirstPart(genesis, state.data());
     return true;
   }

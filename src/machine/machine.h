@@ -51,7 +51,8 @@ struct MachineOptions {
   // content (empty: a fresh one).
   std::vector<std::uint8_t> segaCdBios;
   std::vector<std::uint8_t> segaCdBackup;
-  // Battery-backed cartridge RAM as last stored (empty or short: the rest is 0xFF).
+  // Battery-backed cartridge RAM as last stored (empty or short: the rest as a
+  // fresh one holds it: 0xFF on the Genesis, 0x00 on the Master System).
   std::vector<std::uint8_t> cartridgeRam;
 };
 
@@ -64,6 +65,10 @@ struct Picture {
   int height = 0;
   int pitch = 0;            // pixels from one row to the next
   std::uint32_t border = 0; // the colour a television shows around the picture
+  // Where the border follows the picture line by line (the Master System's
+  // and the SG-1000's, whose chips draw it with each line): the colour beside
+  // each row, `height` entries. Null: `border` beside every row.
+  const std::uint32_t* rowBorders = nullptr;
 };
 
 // The frame's sound: interleaved left/right 16-bit samples at the rate asked for.
@@ -120,8 +125,10 @@ class Machine {
   virtual std::vector<std::uint8_t> save_state() const = 0;
   virtual bool load_state(std::span<const std::uint8_t> state, std::string& error) = 0;
 
-  // Battery-backed cartridge RAM (empty when the cartridge has none), and a
-  // counter that changes whenever the game writes it.
+  // Battery-backed cartridge RAM (empty when the cartridge has none; on the
+  // Master System, whose cartridges do not tell, until the game first pages
+  // it in or it came with the options), and a counter that changes whenever
+  // the game writes it (or a loaded state replaces it).
   virtual std::span<const std::uint8_t> cartridge_ram() const = 0;
   virtual std::uint64_t cartridge_ram_writes() const = 0;
 

@@ -1,12 +1,18 @@
-// The SG-1000: its console driver, keypad and frame loop, and its video chip,
-// the TMS9918.
+// The SG-1000: the machine (quillon::Machine) with its memory map, pads and
+// frame, and its video chip, the TMS9918. Everything a console holds lives in
+// one Sg1000Console that its machine owns.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "cpu/z80/z80.h"
-#include "shell/shell.h"
+#include "machine/machine.h"
+#include "picture/picture.h"
 #include "sound/sound.h"
 
 // ---------------------------------------------------------------- TMS9918
@@ -63,6 +69,11 @@ struct Tms9918 {
   int background = 0;
   std::uint8_t skipCounter = 0;  // frames to the next drawn one
   int linePosition = 0;          // frame-buffer offset of the current line's first picture pixel
+  // false: frames due to be drawn are not (their lines still count).
+  bool drawing = true;
+  // The background (a colour-map value) each line of the last drawn frame
+  // was drawn with: the border beside it.
+  std::uint8_t lineBackground[kTmsPictureLines] = {};
 };
 
 // Draws picture line y (0-191) of the chip's mode at `pixels`, the line's first
@@ -119,8 +130,8 @@ constexpr std::uint32_t kSgRamSize = 0x2000;
 // Z80 cycles per line; the frame's 192 lines make 46,848.
 constexpr int kSgCyclesPerLine = 244;
 
-// Pad lines, one key byte each (1 released, 0 pressed): player 1's six, player
-// 2's six (no key serves them: they read released), then the reset key.
+// Pad lines, one key byte each (1 released, 0 pressed): player 1's six,
+// player 2's six, then the reset button.
 enum SgPadLine : int {
   kSgUp = 0,
   kSgDown,
@@ -138,39 +149,81 @@ enum SgPadLine : int {
   kSgPadLines,
 };
 
-// The driver's globals: they outlive the driver objects.
-struct Sg1000Globals {
+// One console: its memory block, chips, pads and picture. The Z80's page
+// tables point into it, so it stays where it was made.
+struct Sg1000Console {
+  Sg1000Console() = default;
+  Sg1000Console(const Sg1000Console&) = delete;
+  Sg1000Console& operator=(const Sg1000Console&) = delete;
+
   // The image at offset 0 (0xFF past its end up to 0xBFFF); 0xC000-0xDFFF
   // serve as the console's RAM.
-  // Allocated by the first driver's Init.
-  std::uint8_t* block = nullptr;
+  std::array<std::uint8_t, kSgBlockSize> block{};
   Tms9918 vdp;
   std::uint8_t keys[kSgPadLines] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-  Z80 z80;       // its handlers get this record
+  Z80 z80;  // its handlers get this record
   PsgState psg;
+  // The picture the chip last drew: colour numbers 0-15.
+  std::array<std::uint8_t, kTmsPictureWidth * kTmsPictureLines> picture{};
+  std::uint64_t frames = 0;  // frames run since power-on
 };
-extern Sg1000Globals sg1000;
 
-// Installs sg1000.z80's memory map and ports over the block (the handlers get
-// `sg1000`) and resets the Z80.
-void SgSetUpZ80();
+// Powers the console on for the image in its block: the chip (registers and
+// memory cleared, drawing into the console's picture), the Z80's map and
+// reset, the PSG at the sound rate; RAM cleared.
+void SgPowerOn(Sg1000Console& console, int sampleRate);
+// Installs the console's Z80 memory map and ports over its block (the
+// handlers get the console) and resets the Z80.
+void SgSetUpZ80(Sg1000Console& console);
+// The pads and the reset button the player holds, into the key bytes.
+void SgSetInput(Sg1000Console& console, const quillon::Input& input);
 // The pad ports' answers from the key bytes.
-std::uint8_t SgPadByteA();
-std::uint8_t SgPadByteB();
-// Reads the keyboard into the key bytes (once per frame).
-void SgReadKeypad();
-// One frame: the lines with the Z80's slices, the sound hand-off and the
-// interrupt (the frame loop presents it afterwards).
-void SgRunFrame();
+std::uint8_t SgPadByteA(const Sg1000Console& console);
+std::uint8_t SgPadByteB(const Sg1000Console& console);
+// One frame: the lines with the Z80's slices, then the interrupt (the PSG's
+// sound is the machine's to render).
+void SgRunFrame(Sg1000Console& console);
+// The whole console state as a block, and back: the block is checked whole
+// before anything changes (false with the reason in error).
+std::vector<std::uint8_t> SgSaveState(const Sg1000Console& console);
+bool SgLoadState(Sg1000Console& console, std::span<const std::uint8_t> block, std::string& error);
 
-class Sg1000Driver : public ConsoleDriver {
+// ---------------------------------------------------------------- machine
+
+class Sg1000Machine final : public quillon::Machine {
  public:
-  Sg1000Driver();
+  // The image must not be empty or larger than kSgImageWindow (CreateMachine checks).
+  Sg1000Machine(std::span<const std::uint8_t> image, const quillon::MachineOptions& options);
 
-  bool Init() override;
-  bool LoadRom(const char* path) override;
-  void Reset() override;
-  void Run() override;
-  std::uint8_t* GetRomBuffer(std::uint32_t size) override;
-  std::int8_t GetBorderWidth() override { return 0; }
+  quillon::Console console() const override { return quillon::Console::kSg1000; }
+  void set_input(const quillon::Input& input) override { input_ = input; }
+  void run_frame() override;
+  void set_drawing(bool draw) override { console_->vdp.drawing = draw; }
+  quillon::Picture picture() const override;
+  quillon::Sound sound() const override { return {stereo_.data(), soundFrames_}; }
+  void reset() override;
+  std::uint64_t frame_count() const override { return console_->frames; }
+  std::vector<std::uint8_t> save_state() const override;
+  bool load_state(std::span<const std::uint8_t> state, std::string& error) override;
+  std::span<const std::uint8_t> cartridge_ram() const override { return {}; }
+  std::uint64_t cartridge_ram_writes() const override { return 0; }
+  std::vector<std::string> take_messages() override { return {}; }
+
+  // The console inside (tests and tools look at it).
+  Sg1000Console& hardware() { return *console_; }
+
+ private:
+  void ConvertPicture();
+
+  std::unique_ptr<Sg1000Console> console_;
+  std::vector<std::uint8_t> image_;  // kept for a power cycle
+  quillon::Input input_;
+  int sampleRate_;
+  int samplesPerFrame_;
+  int soundFrames_ = 0;
+  std::vector<std::int16_t> stereo_;
+  // The picture as last drawn, in colours, and the border beside each line.
+  quillon::ColourPicture picture_;
+  std::array<std::uint32_t, kTmsPictureLines> rowBorders_{};
+  std::uint32_t border_ = 0;
 };

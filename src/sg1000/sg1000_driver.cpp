@@ -1,93 +1,123 @@
-// The SG-1000 driver: set-up, image loading and the frame loop.
+// The SG-1000 driver: reads the image, makes the machine, and runs it a frame
+// at a time with the keypad standing in for the pad, presenting each picture
+// framed as the program shows it.
+#include "sg1000/sg1000_driver.h"
+
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <new>
 
+#include "sg1000/sg1000.h"
 #include "sound/sound.h"
 #include "video/video.h"
 
-#include "sg1000/sg1000.h"
-
-Sg1000Globals sg1000;
-
 namespace {
 
-// The console's sixteen colours (red, green, blue); 0 is transparent and shows
-// as black.
-constexpr std::uint8_t kColours[16][3] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0x00}, {0x20, 0xC0, 0x20}, {0x60, 0xE0, 0x60},
-    {0x20, 0x20, 0xE0}, {0x40, 0x60, 0xE0}, {0xA0, 0x20, 0x20}, {0x40, 0xC0, 0xE0},
-    {0xE0, 0x20, 0x20}, {0xE0, 0x60, 0x60}, {0xC0, 0xC0, 0x20}, {0xC0, 0xC0, 0x80},
-    {0x20, 0x80, 0x20}, {0xC0, 0x40, 0xA0}, {0xA0, 0xA0, 0xA0}, {0xE0, 0xE0, 0xE0},
+// The keys of the pad: the numeric keypad, and beside it the cursor keys and
+// A, S for the buttons; numeric keypad 0 is the reset button.
+struct PadKey {
+  std::uint32_t button;
+  int key;
+  int secondKey;
 };
+constexpr PadKey kPadKeys[] = {
+    {quillon::kButtonUp, host::VK_NUMPAD0 + 8, host::VK_UP},
+    {quillon::kButtonDown, host::VK_NUMPAD0 + 2, host::VK_DOWN},
+    {quillon::kButtonLeft, host::VK_NUMPAD0 + 4, host::VK_LEFT},
+    {quillon::kButtonRight, host::VK_NUMPAD0 + 6, host::VK_RIGHT},
+    {quillon::kButtonA, host::VK_NUMPAD0 + 7, 'A'},
+    {quillon::kButtonB, host::VK_NUMPAD0 + 9, 'S'},
+};
+constexpr int kResetKey = host::VK_NUMPAD0;
+
+quillon::Input ReadKeypad() {
+  quillon::Input input;
+  for (const PadKey& k : kPadKeys) {
+    if (host::IsKeyDown(k.key) || host::IsKeyDown(k.secondKey)) input.pads[0] |= k.button;
+  }
+  input.reset = host::IsKeyDown(kResetKey);
+  return input;
+}
+
+quillon::MachineOptions Options() {
+  quillon::MachineOptions options;
+  options.sampleRate = soundSettings.rate;
+  return options;
+}
 
 }  // namespace
 
-Sg1000Driver::Sg1000Driver() { Init(); }
-
-bool Sg1000Driver::Init() {
-  if (!sg1000.block) sg1000.block = new (std::nothrow) std::uint8_t[kSgBlockSize]();
-  if (!sg1000.block) return false;
-  Reset();
-  PsgInit(sg1000.psg, kPsgClockMasterSystem, soundSettings.rate);
-  Tms9918& vdp = sg1000.vdp;
-  if (!TmsInit(vdp, FrameBuffer, kFrameWidth, kFrameHeight)) return false;
-  TmsReset(vdp, nullptr, kFrameWidth, kFrameHeight);
-  // The chip's colours are the palette's first sixteen entries.
-  for (int i = 0; i < 16; ++i) {
-    vdp.colourMap[i] = i;
-    HostPalette[i] = {kColours[i][0], kColours[i][1], kColours[i][2], 1};
-  }
-  return true;
-}
-
 bool Sg1000Driver::LoadRom(const char* path) {
+  machine_.reset();
   std::uint32_t size = 0;
   std::FILE* file = OpenImageFile(path, size);
   if (!file) return false;
-  // The image goes to the block's start; one longer than the cartridge
-  // window would reach into RAM, and an empty one holds nothing to run.
-  if (size > kSgImageWindow) {
-    std::fclose(file);
-    ShowProgramMessage("The image is larger than the 48 KB an SG-1000 cartridge can hold");
-    return false;
-  }
-  bool read = false;
-  if (sg1000.block && size != 0) {
-    std::memset(sg1000.block, 0xFF, kSgImageWindow);  // no cartridge byte answers there
-    read = std::fread(sg1000.block, 1, size, file) == size;
-  }
+  // One byte more than a cartridge can hold is enough to refuse the image.
+  const std::uint32_t wanted = std::min<std::uint32_t>(size, kSgImageWindow + 1);
+  const bool read = wanted != 0 && GetRomBuffer(wanted) && std::fread(image_.data(), 1, wanted, file) == wanted;
   std::fclose(file);
   if (!read) {
     ShowProgramMessage("Error Reading File");
     return false;
   }
+  std::string error;
+  machine_ = quillon::CreateMachine(quillon::Console::kSg1000, image_, Options(), error);
+  if (!machine_) {
+    ShowProgramMessage(error);
+    return false;
+  }
+  machineRate_ = soundSettings.rate;
   return true;
 }
 
-std::uint8_t* Sg1000Driver::GetRomBuffer(std::uint32_t) { return sg1000.block; }
+std::uint8_t* Sg1000Driver::GetRomBuffer(std::uint32_t size) {
+  try {
+    image_.assign(size, 0);
+  } catch (const std::bad_alloc&) {
+    image_.clear();
+    return nullptr;
+  }
+  return image_.data();
+}
 
 void Sg1000Driver::Reset() {
-  if (sg1000.block) SgSetUpZ80();
+  if (machine_) machine_->reset();
 }
 
 void Sg1000Driver::Run() {
   // A 32-cell Genesis game leaves the presenter in 256-column mode; this
   // console's picture is always 320 wide.
   columns256 = false;
-  // Without its block (memory ran out at set-up) the console cannot run.
-  if (!sg1000.block) return;
+  // After a failed load there is no machine: nothing to run.
+  if (!machine_) return;
 
+  std::vector<std::uint32_t> frame(static_cast<std::size_t>(kShownWidth) * kShownHeight);
   shell.running = true;
   FpsMeter meter;
   while (shell.running) {
     ServeOneMessage();
     if (!shell.running) break;
-    SgReadKeypad();
-    SgRunFrame();
+
+    if (soundSettings.rate != machineRate_) {
+      // The sound rate was changed in the menu: the same machine, made anew
+      // for the new rate.
+      const std::vector<std::uint8_t> state = machine_->save_state();
+      std::string error;
+      if (auto remade = quillon::CreateMachine(quillon::Console::kSg1000, image_, Options(), error);
+          remade && remade->load_state(state, error)) {
+        machine_ = std::move(remade);
+      }
+      machineRate_ = soundSettings.rate;
+    }
+
+    machine_->set_input(ReadKeypad());
+    machine_->run_frame();
+    const quillon::Sound sound = machine_->sound();
+    SoundWriteInterleaved(sound.samples, sound.frames);
     // Every frame is presented; on frames the chip does not draw, the last
     // drawn picture is shown again.
-    PresentFrame(FrameBuffer);
+    ComposeEightBitFrame(quillon::Console::kSg1000, machine_->picture(), frame.data());
+    PresentColourFrame(frame.data());
 
     if (meter.FrameDone() && !shell.fullScreen) {
       char title[128];

@@ -8,20 +8,20 @@ namespace {
 
 // The Z80's port handlers are called with the console's state.
 std::uint8_t PortRead(void* context, std::uint16_t port) {
-  Sg1000Globals& console = *static_cast<Sg1000Globals*>(context);
+  Sg1000Console& console = *static_cast<Sg1000Console*>(context);
   switch (port & 0xFF) {
     case 0xBE: return TmsReadData(console.vdp);
     case 0xBF: return TmsReadStatus(console.vdp);
     case 0xC0:
-    case 0xDC: return SgPadByteA();
+    case 0xDC: return SgPadByteA(console);
     case 0xC1:
-    case 0xDD: return SgPadByteB();
+    case 0xDD: return SgPadByteB(console);
     default: return 0xFF;
   }
 }
 
 void PortWrite(void* context, std::uint16_t port, std::uint8_t value) {
-  Sg1000Globals& console = *static_cast<Sg1000Globals*>(context);
+  Sg1000Console& console = *static_cast<Sg1000Console*>(context);
   switch (port & 0xFF) {
     case 0x7E:
     case 0x7F: PsgWrite(console.psg, value); break;
@@ -33,11 +33,11 @@ void PortWrite(void* context, std::uint16_t port, std::uint8_t value) {
 
 }  // namespace
 
-void SgSetUpZ80() {
-  Z80& cpu = sg1000.z80;
-  std::uint8_t* block = sg1000.block;
+void SgSetUpZ80(Sg1000Console& console) {
+  Z80& cpu = console.z80;
+  std::uint8_t* block = console.block.data();
   std::uint8_t* ram = block + kSgRamStart;
-  z80_set_handler_context(cpu, &sg1000);
+  z80_set_handler_context(cpu, &console);
   z80_clear_maps(cpu);
   // The cartridge, up to 48 KB: read and executed, never written (writes
   // are dropped); past the image's end it reads 0xFF.

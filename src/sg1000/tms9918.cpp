@@ -156,9 +156,10 @@ bool TmsLine(Tms9918& chip) {
     }
     chip.skipCounter = static_cast<std::uint8_t>(k - 1);
   }
-  if (chip.skipCounter == 0 && chip.frameBuffer) {
+  if (chip.skipCounter == 0 && chip.frameBuffer && chip.drawing) {
     TmsModeTable[chip.mode].drawer(chip, chip.line, chip.frameBuffer + chip.linePosition);
     TmsDrawBorder(chip, chip.line);
+    chip.lineBackground[chip.line] = static_cast<std::uint8_t>(chip.background);
     chip.linePosition += chip.width;
   }
   ++chip.line;

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "genesis/genesis_driver.h"
-#include "sg1000/sg1000.h"
+#include "sg1000/sg1000_driver.h"
 #include "shell/shell.h"
 #include "shell/text_util.h"
-#include "sms/sms.h"
+#include "sms/sms_driver.h"
 #include "sound/sound.h"
 
 namespace {

@@ -1,13 +1,20 @@
-// The Master System / Game Gear: its console driver, the cartridge paging, the
-// ports and pads, and the video chip in its tile mode with its status,
-// counters and interrupts.
+// The Master System / Game Gear: the machine (quillon::Machine) with its
+// cartridge paging, ports and pads, and its video chip in the tile mode with
+// its status, counters and interrupts. Everything a console holds lives in
+// one SmsConsole that its machine owns; the chip's and the console's
+// operations take it (or the chip's part of it) explicitly.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "cpu/z80/z80.h"
-#include "shell/shell.h"
+#include "machine/machine.h"
+#include "picture/picture.h"
 #include "sound/sound.h"
 
 // ---------------------------------------------------------------- video chip
@@ -17,6 +24,7 @@ constexpr int kSmsVideoMemorySize = 16 * 1024;
 // bytes each).
 constexpr int kSmsColourMemorySize = 32;
 constexpr int kGgColourMemorySize = 64;
+constexpr int kSmsColours = 32;
 constexpr int kSmsTiles = 512;
 // Four variants of every tile (plain, mirrored left-right, top-bottom, both),
 // 64 pixel bytes each: the 11 low bits of a name-table entry times 64 index
@@ -44,20 +52,6 @@ constexpr int kGgScreenTop = 24;
 constexpr int kGgScreenWidth = 160;
 constexpr int kGgScreenHeight = 144;
 
-// Frame-buffer layout. The Master System's picture sits in the middle of the
-// 320 x 224 rows shown, framed by the backdrop colour as a television shows
-// it. The Game Gear's screen is shown one and a half times as large (240 x
-// 216) in the middle, on black.
-constexpr int kSmsPictureLeft = 32;
-constexpr int kSmsPictureTop = 16;
-constexpr int kGgPictureLeft = 40;
-constexpr int kGgPictureTop = 4;
-constexpr int kGgPictureWidth = kGgScreenWidth * 3 / 2;
-constexpr int kGgPictureHeight = kGgScreenHeight * 3 / 2;
-// The palette entry every driver of this console keeps black (outside the 32
-// colours the chip defines).
-constexpr int kSmsBlackEntry = 32;
-
 enum class SmsVdpTarget : std::uint8_t { VideoMemory, ColourMemory };
 
 // The chip's record.
@@ -74,6 +68,9 @@ struct SmsVideo {
   SmsVdp vdp;
   std::uint8_t videoMemory[kSmsVideoMemorySize];
   std::uint8_t colourMemory[kGgColourMemorySize];
+  // The colours as 0x00RRGGBB, kept with colour memory: each component the
+  // hardware's even steps with its low three bits clear.
+  std::uint32_t palette[kSmsColours];
   bool firstControlByte = true;  // the next control byte starts a pair
   std::uint16_t command = 0;     // assembled from the two control bytes
   bool gameGear = false;         // 12-bit colours from 64 colour bytes
@@ -108,40 +105,46 @@ struct SmsVideo {
   alignas(8) std::uint8_t tileCache[kSmsTileCacheSize];
 };
 
-// A freshly created chip: the registers the start-up firmware leaves, access
-// at video memory 0, both memories cleared, palette entries 0-31 black, the
-// beam at line 0 with no interrupt pending. gameGear selects the Game Gear's
-// colours.
-void SmsVdpCreate(bool gameGear = false);
-// port: kSmsVdpDataPort or kSmsVdpControlPort (others are ignored).
-void SmsVdpWrite(std::uint8_t port, std::uint8_t value);
+struct SmsConsole;
+
+// Puts the chip in its power-on state: the registers the start-up firmware
+// leaves, access at video memory 0, both memories cleared, every colour
+// black, the beam at line 0 with no interrupt pending. gameGear selects the
+// Game Gear's colours.
+void SmsVdpCreate(SmsVideo& video, bool gameGear);
+// port: kSmsVdpDataPort or kSmsVdpControlPort (others are ignored). Writes
+// and reads may change the chip's interrupt output, which the console's Z80
+// follows.
+void SmsVdpWrite(SmsConsole& console, std::uint8_t port, std::uint8_t value);
 // The data port reads video memory; the control port reads the status and
 // clears it, the pending line interrupt and the control latch.
-std::uint8_t SmsVdpRead(std::uint8_t port);
+std::uint8_t SmsVdpRead(SmsConsole& console, std::uint8_t port);
 // The V counter of the current line: 0x00-0xDA, then 0xD5-0xFF (NTSC).
-std::uint8_t SmsVdpVCounter();
+std::uint8_t SmsVdpVCounter(const SmsVideo& video);
 std::uint8_t SmsVCounterOfLine(int line);
 // The H counter after `cycles` Z80 cycles of a line (0x00-0x93, 0xE9-0xFF;
 // 0x00 at the first picture pixel).
 std::uint8_t SmsHCounterAt(int cycles);
 // True while an enabled interrupt (frame or line) is pending: the level of the
 // chip's interrupt output.
-bool SmsVdpIrqPending();
+bool SmsVdpIrqPending(const SmsVideo& video);
 // Starts line `line` (0-261): the line counter for the line that ended, the
 // frame flag (as line 0xC1 begins), the vertical scroll (as line 0 begins).
 // Returns the interrupt level afterwards.
-bool SmsVdpStartLine(int line);
+bool SmsVdpStartLine(SmsVideo& video, int line);
 // Rebuilds the whole tile cache (and the lines' sprite lists) from video
 // memory, also after writes that did not go through the ports.
-void SmsVdpDecodeTiles();
+void SmsVdpDecodeTiles(SmsVideo& video);
 // Decodes the tiles written since their last decoding.
-void SmsVdpDecodeChangedTiles();
+void SmsVdpDecodeChangedTiles(SmsVideo& video);
 // Draws picture line y (0-191) into the 256 bytes at line, from the cache
 // (the caller decodes changed tiles first), and sets the sprite overflow and
-// collision flags it finds.
-void SmsVdpRenderLine(int y, std::uint8_t* line);
-// The backdrop colour: an entry of the sprite palette.
-std::uint8_t SmsVdpBackdrop();
+// collision flags it finds. Pixels are colour numbers 0-31.
+void SmsVdpRenderLine(SmsVideo& video, int y, std::uint8_t* line);
+// The backdrop colour: a colour number of the sprite palette.
+std::uint8_t SmsVdpBackdrop(const SmsVideo& video);
+// Works every colour out again from colour memory (after it was loaded).
+void SmsVdpRebuildPalette(SmsVideo& video);
 
 // ---------------------------------------------------------------- console
 
@@ -149,6 +152,9 @@ constexpr std::uint32_t kSmsRamSize = 8 * 1024;
 // The RAM a cartridge may carry for saved games: two banks of 16 KB, paged
 // into slot 2 by register 0xFFFC.
 constexpr std::uint32_t kSmsCartRamSize = 32 * 1024;
+// The largest image taken: beyond any cartridge made, and small enough that
+// a wrong file never makes the program claim all memory.
+constexpr std::uint32_t kSmsLargestImage = 64u * 1024 * 1024;
 // Z80 cycles per line: 262 lines make one frame of the 3.58 MHz clock at
 // about 60 frames per second. A line begins with its blank part (border and
 // horizontal blank, where the line interrupt of the line before comes in)
@@ -161,7 +167,7 @@ constexpr std::uint16_t kSmsStartStack = 0xDFF0;  // where the start-up firmware
 constexpr std::uint8_t kSmsPadUp = 0x01, kSmsPadDown = 0x02, kSmsPadLeft = 0x04, kSmsPadRight = 0x08,
                        kSmsPadButton1 = 0x10, kSmsPadButton2 = 0x20;
 
-// What the keyboard holds, read once per frame.
+// What the player holds during the frame.
 struct SmsInput {
   std::uint8_t pad1 = 0xFF;  // kSmsPad* bits, 0 = held
   std::uint8_t pad2 = 0xFF;
@@ -176,18 +182,29 @@ struct GgPorts {
 };
 inline constexpr std::uint8_t kGgPortDefaults[7] = {0xC0, 0x7F, 0xFF, 0x00, 0xFF, 0x00, 0xFF};
 
-// The driver's globals: they outlive the driver objects.
-struct SmsGlobals {
+// One console: its cartridge, memories, chips, ports and the picture being
+// drawn. The Z80's page tables point into it, so it stays where it was made.
+struct SmsConsole {
+  SmsConsole() = default;
+  SmsConsole(const SmsConsole&) = delete;
+  SmsConsole& operator=(const SmsConsole&) = delete;
+
   std::vector<std::uint8_t> image;  // the whole cartridge file, read only for the Z80
-  std::vector<std::uint8_t> cartRam;  // the cartridge's RAM, cleared for each image
-  std::uint8_t cartRamControl = 0;    // register 0xFFFC
-  std::vector<std::uint8_t> ram;    // 8 KB work RAM, allocated once, never cleared
-  bool imageLoaded = false;         // the image was read whole and the maps describe it
   bool gameGear = false;            // the console is a Game Gear
+
+  // The cartridge's RAM: shown to the front end (for keeping) once the game
+  // has paged it in or it came with the machine's options; every write the
+  // Z80 makes to it counts.
+  std::vector<std::uint8_t> cartRam = std::vector<std::uint8_t>(kSmsCartRamSize, 0);
+  bool cartRamPresent = false;
+  std::uint64_t cartRamWrites = 0;
+  std::uint8_t cartRamControl = 0;  // register 0xFFFC
+
+  std::array<std::uint8_t, kSmsRamSize> ram{};  // work RAM
   std::uint8_t ioControl = 0xFF;    // port 0x3F: pad pin directions (1 input) and output levels
   std::uint8_t memoryControl = 0;   // port 0x3E (the firmware's slot selection; kept only)
   SmsInput input;
-  bool pauseWasHeld = false;        // the pause key's state at the last frame
+  bool pauseWasHeld = false;        // the pause button's state in the last frame
   GgPorts gg{};
   // Cycles the current line had run before the run in progress (H counter).
   int lineCyclesBefore = 0;
@@ -198,58 +215,92 @@ struct SmsGlobals {
   // The image's last 256-byte page when the image ends inside it, padded
   // with 0xFF: opcode fetches read it there (kept equal to the image bytes).
   std::uint8_t tailPage[256] = {};
-  // Game Gear: the lines of the whole field, of which the screen shows a window.
-  std::vector<std::uint8_t> field;
   SmsVideo video;
-  Z80 z80;       // its handlers get this record
+  Z80 z80;  // its handlers get this record
   PsgState psg;
-};
-extern SmsGlobals sms;
 
+  // The picture: the frame's lines as colour numbers (the Game Gear's
+  // screen is a window of them), and the backdrop beside each line as it was
+  // drawn. A frame run without drawing leaves them alone.
+  bool drawing = true;
+  std::array<std::uint8_t, kSmsLineWidth * kSmsLines> lines{};
+  std::array<std::uint8_t, kSmsLines> lineBackdrop{};
+  std::uint64_t frames = 0;  // frames run since power-on
+};
+
+// Powers the console on for its image (console.image and gameGear set):
+// the chip, ports, memory map and Z80 as the start-up firmware leaves them,
+// the PSG at the sound rate. Work RAM is cleared; the cartridge's RAM is
+// kept.
+void SmsPowerOn(SmsConsole& console, int sampleRate);
 // Work RAM as the Z80 sees it at 0xC000-0xFFFF (mirrored every 8 KB). A write
 // to 0xFFFD, 0xFFFE or 0xFFFF also selects the bank of slot 0, 1 or 2, and
 // one to 0xFFFC pages the cartridge's RAM (the same bytes reached through
 // 0xDFFC-0xDFFF are only RAM).
-std::uint8_t SmsRamRead(std::uint16_t address);
-void SmsRamWrite(SmsGlobals& console, std::uint16_t address, std::uint8_t value);
-// Installs sms.z80's memory map for the current image: the first 1 KB fixed,
-// slots on banks 0, 1 and 2, work RAM; addresses without image bytes read
-// 0xFF. The handlers get `sms`.
-void SmsMapMemory();
-// Takes the image out of the Z80's map (before its buffer changes).
-void SmsUnmapImage();
+std::uint8_t SmsRamRead(const SmsConsole& console, std::uint16_t address);
+void SmsRamWrite(SmsConsole& console, std::uint16_t address, std::uint8_t value);
+// Installs the console's Z80 memory map for its image and paging registers:
+// the first 1 KB fixed, the slots on their banks (or the cartridge's RAM in
+// slot 2), work RAM; addresses without image bytes read 0xFF. The handlers
+// get the console.
+void SmsMapMemory(SmsConsole& console);
 // The I/O ports, decoded as the console does from address bits 7, 6 and 0
 // (and, on the Game Gear, its own ports 0x00-0x06).
-std::uint8_t SmsPortRead(SmsGlobals& console, std::uint16_t port);
-void SmsPortWrite(SmsGlobals& console, std::uint16_t port, std::uint8_t value);
-// The pads, buttons and keys of the keyboard into sms.input.
-void SmsReadInput();
+std::uint8_t SmsPortRead(SmsConsole& console, std::uint16_t port);
+void SmsPortWrite(SmsConsole& console, std::uint16_t port, std::uint8_t value);
+// The pads and buttons the player holds, for the next frame. A press of the
+// Master System's pause button raises the Z80's NMI at once.
+void SmsSetInput(SmsConsole& console, const quillon::Input& input);
 // Ports 0xDC and 0xDD as the pads and the I/O control register make them.
-std::uint8_t SmsPortDC();
-std::uint8_t SmsPortDD();
+std::uint8_t SmsPortDC(const SmsConsole& console);
+std::uint8_t SmsPortDD(const SmsConsole& console);
 // Puts the ports and buttons back to their power-on state.
-void SmsResetPorts();
+void SmsResetPorts(SmsConsole& console);
 
-// One frame of 262 lines: the lines drawn as they are reached into the frame
-// buffer, the Z80 run line by line, interrupts raised and withdrawn as the
-// chip's output changes. The presentation is left to the caller.
-void SmsRunFrame();
-// Frames the picture for presentation: the border of the Master System's
-// picture, or the Game Gear's screen scaled from its field.
-void SmsFinishPicture();
+// One frame of 262 lines: the lines drawn as they are reached, the Z80 run
+// line by line, interrupts raised and withdrawn as the chip's output changes.
+void SmsRunFrame(SmsConsole& console);
 
-class MasterSystemDriver : public ConsoleDriver {
+// The whole console state as a block, and back: the block is checked whole
+// before anything changes (false with the reason in error).
+std::vector<std::uint8_t> SmsSaveState(const SmsConsole& console);
+bool SmsLoadState(SmsConsole& console, std::span<const std::uint8_t> block, std::string& error);
+
+// ---------------------------------------------------------------- machine
+
+class MasterSystemMachine final : public quillon::Machine {
  public:
-  enum class Console { MasterSystem, GameGear };
-  explicit MasterSystemDriver(Console console = Console::MasterSystem);
+  // The image must not be empty or larger than kSmsLargestImage (CreateMachine checks).
+  MasterSystemMachine(bool gameGear, std::span<const std::uint8_t> image, const quillon::MachineOptions& options);
 
-  bool Init() override;
-  bool LoadRom(const char* path) override;
-  void Reset() override;
-  void Run() override;
-  std::uint8_t* GetRomBuffer(std::uint32_t size) override;
-  std::int8_t GetBorderWidth() override { return 0; }
+  quillon::Console console() const override;
+  void set_input(const quillon::Input& input) override { input_ = input; }
+  void run_frame() override;
+  void set_drawing(bool draw) override { console_->drawing = draw; }
+  quillon::Picture picture() const override;
+  quillon::Sound sound() const override { return {stereo_.data(), soundFrames_}; }
+  void reset() override;
+  std::uint64_t frame_count() const override { return console_->frames; }
+  std::vector<std::uint8_t> save_state() const override;
+  bool load_state(std::span<const std::uint8_t> state, std::string& error) override;
+  std::span<const std::uint8_t> cartridge_ram() const override;
+  std::uint64_t cartridge_ram_writes() const override { return console_->cartRamWrites; }
+  std::vector<std::string> take_messages() override { return {}; }
+
+  // The console inside (tests and tools look at it).
+  SmsConsole& hardware() { return *console_; }
 
  private:
-  Console console_;
+  void ConvertPicture();
+
+  std::unique_ptr<SmsConsole> console_;
+  quillon::Input input_;
+  int sampleRate_;
+  int samplesPerFrame_;
+  int soundFrames_ = 0;
+  std::vector<std::int16_t> stereo_;
+  // The picture as last drawn, in colours, and the border beside each line.
+  quillon::ColourPicture picture_;
+  std::array<std::uint32_t, kSmsLines> rowBorders_{};
+  std::uint32_t border_ = 0;
 };

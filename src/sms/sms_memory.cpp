@@ -1,7 +1,8 @@
 // The Z80's memory map: the cartridge image in three 16 KB slots (the first
 // 1 KB always on bank 0), the cartridge's own RAM that can take slot 2's
-// place, the paging registers at the top of work RAM, and the work RAM
-// mirrored every 8 KB.
+// place (its writes counted, so the front end knows when to keep it), the
+// paging registers at the top of work RAM, and the work RAM mirrored every
+// 8 KB.
 //
 // The image is read only: writes to it are dropped, so a stray write never
 // changes the program. The maps never reach past the image: a page of the
@@ -26,40 +27,51 @@ constexpr std::uint32_t kRamMask = kSmsRamSize - 1;
 constexpr std::uint8_t kCartRamInSlot2 = 0x08;
 constexpr std::uint8_t kCartRamBank = 0x04;
 
-std::uint32_t ImageSize(const SmsGlobals& console) { return static_cast<std::uint32_t>(console.image.size()); }
+std::uint32_t ImageSize(const SmsConsole& console) { return static_cast<std::uint32_t>(console.image.size()); }
 
 // Where the image page holding the end of the image starts (the image size
 // when it ends on a page boundary: then there is no such page).
-std::uint32_t TailStart(const SmsGlobals& console) { return ImageSize(console) & ~(kPage - 1); }
+std::uint32_t TailStart(const SmsConsole& console) { return ImageSize(console) & ~(kPage - 1); }
 
 // The image offset behind a Z80 address of 0x0000-0xBFFF.
-std::uint32_t ImageOffset(const SmsGlobals& console, std::uint16_t address) {
+std::uint32_t ImageOffset(const SmsConsole& console, std::uint16_t address) {
   if (address < kFixedEnd) return address;
   return console.slotBank[address / kSlotSize] + (address & (kSlotSize - 1));
 }
 
 // The Z80's handlers are called with the console's state.
 std::uint8_t TailRead(void* context, std::uint16_t address) {
-  const SmsGlobals& console = *static_cast<const SmsGlobals*>(context);
+  const SmsConsole& console = *static_cast<const SmsConsole*>(context);
   const std::uint32_t offset = ImageOffset(console, address);
   return offset < ImageSize(console) ? console.image[offset] : 0xFF;
 }
 
 void RamWriteHandler(void* context, std::uint16_t address, std::uint8_t value) {
-  SmsRamWrite(*static_cast<SmsGlobals*>(context), address, value);
+  SmsRamWrite(*static_cast<SmsConsole*>(context), address, value);
+}
+
+// The bank of the cartridge's RAM that slot 2 shows.
+std::uint8_t* CartRamBank(SmsConsole& console) {
+  return console.cartRam.data() + ((console.cartRamControl & kCartRamBank) ? kSlotSize : 0);
+}
+
+void CartRamWriteHandler(void* context, std::uint16_t address, std::uint8_t value) {
+  SmsConsole& console = *static_cast<SmsConsole*>(context);
+  CartRamBank(console)[address & (kSlotSize - 1)] = value;
+  ++console.cartRamWrites;
 }
 
 std::uint8_t PortReadHandler(void* context, std::uint16_t port) {
-  return SmsPortRead(*static_cast<SmsGlobals*>(context), port);
+  return SmsPortRead(*static_cast<SmsConsole*>(context), port);
 }
 
 void PortWriteHandler(void* context, std::uint16_t port, std::uint8_t value) {
-  SmsPortWrite(*static_cast<SmsGlobals*>(context), port, value);
+  SmsPortWrite(*static_cast<SmsConsole*>(context), port, value);
 }
 
 // Maps the whole pages low..high (inclusive) onto the image from offset on,
 // as far as the image goes.
-void MapImage(SmsGlobals& console, std::uint32_t low, std::uint32_t high, std::uint64_t offset) {
+void MapImage(SmsConsole& console, std::uint32_t low, std::uint32_t high, std::uint64_t offset) {
   Z80& cpu = console.z80;
   const std::uint64_t size = ImageSize(console);
   const std::uint64_t pages = high / kPage - low / kPage + 1;
@@ -86,31 +98,32 @@ void MapImage(SmsGlobals& console, std::uint32_t low, std::uint32_t high, std::u
   }
 }
 
-void MapSlot(SmsGlobals& console, int slot) {
+void MapSlot(SmsConsole& console, int slot) {
   Z80& cpu = console.z80;
   const std::uint32_t start = static_cast<std::uint32_t>(slot) * kSlotSize;
   if (slot == 2 && (console.cartRamControl & kCartRamInSlot2)) {
     // The cartridge's RAM, one of its two 16 KB banks, in place of the image.
-    std::uint8_t* ram = console.cartRam.data() + ((console.cartRamControl & kCartRamBank) ? kSlotSize : 0);
+    const std::uint8_t* ram = CartRamBank(console);
     z80_fetch_pages(cpu, start, start + kSlotSize - 1, ram);
     z80_read_pages(cpu, start, start + kSlotSize - 1, ram);
-    z80_write_pages(cpu, start, start + kSlotSize - 1, ram);
+    z80_write_region(cpu, start, start + kSlotSize - 1, CartRamWriteHandler);
+    console.cartRamPresent = true;
     return;
   }
   const std::uint32_t skip = slot == 0 ? kFixedEnd : 0;
   MapImage(console, start + skip, start + kSlotSize - 1, std::uint64_t{console.slotBank[slot]} + skip);
 }
 
-void SelectBank(SmsGlobals& console, int slot, std::uint8_t bank) {
+void SelectBank(SmsConsole& console, int slot, std::uint8_t bank) {
   console.slotBank[slot] = bank * kSlotSize;
   MapSlot(console, slot);
 }
 
 }  // namespace
 
-std::uint8_t SmsRamRead(std::uint16_t address) { return sms.ram[address & kRamMask]; }
+std::uint8_t SmsRamRead(const SmsConsole& console, std::uint16_t address) { return console.ram[address & kRamMask]; }
 
-void SmsRamWrite(SmsGlobals& console, std::uint16_t address, std::uint8_t value) {
+void SmsRamWrite(SmsConsole& console, std::uint16_t address, std::uint8_t value) {
   const std::uint32_t offset = address & kRamMask;
   console.ram[offset] = value;
   // The cartridge's paging registers answer to their full addresses only:
@@ -127,8 +140,7 @@ void SmsRamWrite(SmsGlobals& console, std::uint16_t address, std::uint8_t value)
   }
 }
 
-void SmsMapMemory() {
-  SmsGlobals& console = sms;
+void SmsMapMemory(SmsConsole& console) {
   Z80& cpu = console.z80;
   z80_set_handler_context(cpu, &console);
   z80_clear_maps(cpu);
@@ -136,11 +148,6 @@ void SmsMapMemory() {
   const std::uint32_t tail = TailStart(console);
   std::memset(console.tailPage, 0xFF, sizeof console.tailPage);
   if (ImageSize(console) > tail) std::memcpy(console.tailPage, console.image.data() + tail, ImageSize(console) - tail);
-  console.slotBank[0] = 0;
-  console.slotBank[1] = kSlotSize;
-  console.slotBank[2] = 2 * kSlotSize;
-  console.cartRamControl = 0;
-  console.cartRam.assign(kSmsCartRamSize, 0);  // nothing is kept between runs
   MapImage(console, 0, kFixedEnd - 1, 0);
   for (int slot = 0; slot < 3; ++slot) MapSlot(console, slot);
 
@@ -159,10 +166,4 @@ void SmsMapMemory() {
   z80_port_reader(cpu, PortReadHandler);
   z80_port_writer(cpu, PortWriteHandler);
   z80_close_maps(cpu);
-}
-
-void SmsUnmapImage() {
-  z80_fetch_pages(sms.z80, 0, kImageEnd - 1, nullptr);
-  z80_read_pages(sms.z80, 0, kImageEnd - 1, nullptr);
-  z80_write_pages(sms.z80, 0, kImageEnd - 1, nullptr);
 }

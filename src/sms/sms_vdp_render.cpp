@@ -157,16 +157,14 @@ void DrawSprites(SmsVideo& video, int y, std::uint8_t* line, const std::uint8_t*
 
 }  // namespace
 
-void SmsVdpDecodeTiles() {
-  SmsVideo& video = sms.video;
+void SmsVdpDecodeTiles(SmsVideo& video) {
   for (int tile = 0; tile < kSmsTiles; ++tile) DecodeTile(video, tile);
   video.spriteListsValid = false;  // video memory may have changed behind the ports
   video.dirtyCount = 0;
   std::memset(video.tileDirty, 0, sizeof video.tileDirty);
 }
 
-void SmsVdpDecodeChangedTiles() {
-  SmsVideo& video = sms.video;
+void SmsVdpDecodeChangedTiles(SmsVideo& video) {
   for (int n = 0; n < video.dirtyCount; ++n) {
     const int tile = video.dirtyTiles[n];
     DecodeTile(video, tile);
@@ -175,11 +173,10 @@ void SmsVdpDecodeChangedTiles() {
   video.dirtyCount = 0;
 }
 
-void SmsVdpRenderLine(int y, std::uint8_t* line) {
-  SmsVideo& video = sms.video;
+void SmsVdpRenderLine(SmsVideo& video, int y, std::uint8_t* line) {
   const std::uint16_t* r = video.vdp.registers;
   if ((r[1] & 0x40) == 0) {  // display off: the backdrop, no sprites
-    std::memset(line, SmsVdpBackdrop(), kSmsLineWidth);
+    std::memset(line, SmsVdpBackdrop(video), kSmsLineWidth);
     return;
   }
 
@@ -200,5 +197,5 @@ void SmsVdpRenderLine(int y, std::uint8_t* line) {
   } else {
     DrawSprites(video, y, line, nullptr);
   }
-  if (r[0] & 0x20) std::memset(line, SmsVdpBackdrop(), 8);  // left column blanked
+  if (r[0] & 0x20) std::memset(line, SmsVdpBackdrop(video), 8);  // left column blanked
 }

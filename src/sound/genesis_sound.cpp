@@ -2,6 +2,7 @@
 // buffers as the frame goes (up to each moment the console's processors
 // touch the chips) and mixed once the frame is over.
 #include <algorithm>
+#include <iterator>
 
 #include "sound/sound_chips.h"
 

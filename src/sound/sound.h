@@ -32,11 +32,10 @@ int SoundClear();
 // buffers: {left, right} or null. 0 when written (or no stream), 1 when the
 // buffer could not be locked (the frame is dropped).
 int SoundWriteFrame(const std::int16_t* const* buffers);
-
-// ---- the 8-bit consoles' sound
-// Renders one frame (the settings' samples per frame) of the console's PSG and
-// hands it to the stream as both channels.
-void PsgFrameOutput(PsgState& chip);
+// The same for a frame of interleaved left/right pairs (a machine's sound):
+// the stream's frame takes as many pairs as it holds, silence after the
+// pairs given.
+int SoundWriteInterleaved(const std::int16_t* pairs, int frames);
 
 // Puts every sound global back to its program-start state (tests): releases
 // the stream, settings to their defaults. (The chips belong to their

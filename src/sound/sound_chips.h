@@ -4,8 +4,12 @@
 
 #include <cstdint>
 
-#include "machine/state_block.h"
 #include "sound/ym2612_chip.h"
+
+namespace quillon::state {
+class Writer;
+class ChunkReader;
+}  // namespace quillon::state
 
 // ---- SN76489 PSG
 // A chip is an object its console owns; every operation takes it.
@@ -42,14 +46,19 @@ void PsgBuildVolumeTable(PsgState& chip, int gain);
 void PsgWrite(PsgState& chip, int data);
 // Adds length samples into buffer, saturating at the 16-bit limits.
 void PsgUpdate(PsgState& chip, std::int16_t* buffer, int length);
-// The chip's part of a saved state: everything but its clock, rate and
-// volume table.
-void PsgSaveState(const PsgState& chip, quillon::StateBlockWriter& out);
-// Reads what PsgSaveState wrote into chip (a copy of the chip that is to take
-// it, set up for its clock and rate), checking every value; false when one is
-// out of its range. Times saved at another output rate are scaled to the
-// chip's.
-bool PsgLoadState(quillon::StateChunkReader& in, PsgState& chip);
+// The chip's state as a save state's chunk payload, and back. Reading works
+// on a copy of the chip as it is (its output rate and volume steps), checks
+// every value and moves the counts to that rate when the state was saved at
+// another; false when a value is one the chip cannot hold.
+void PsgWriteState(const PsgState& chip, quillon::state::Writer& out);
+bool PsgReadState(quillon::state::ChunkReader& in, PsgState& chip);
+
+// ---- the 8-bit consoles' sound
+// The samples of one frame at an output rate: a 60th of it, at least 16.
+int PsgFrameSamples(int sampleRate);
+// Renders `samples` samples of the chip into `stereo` (2 x samples values)
+// as interleaved pairs, the same on both sides.
+void PsgRenderStereo(PsgState& chip, std::int16_t* stereo, int samples);
 
 // ---- YM2612 FM synthesiser
 // A chip (fm::Ym2612State, ym2612_chip.h) is an object its console owns;
@@ -77,12 +86,12 @@ bool Ym2612QueueDacWrite(fm::Ym2612State& chip, int address, int data, int offse
 bool Ym2612TimersRunning(const fm::Ym2612State& chip);
 // The chip's part of a saved state: registers as they took effect, the
 // operators' phases and envelopes, timers, LFO and DAC.
-void Ym2612SaveState(const fm::Ym2612State& chip, quillon::StateBlockWriter& out);
+void Ym2612SaveState(const fm::Ym2612State& chip, quillon::state::Writer& out);
 // Reads what Ym2612SaveState wrote into chip (a copy of the chip that is to
 // take it, set up for its clock and rate), checking every value; false when
 // one is out of its range. A chip saved at another output rate is brought to
 // this one's (its pitches and envelope rates follow the registers again).
-bool Ym2612LoadState(quillon::StateChunkReader& in, fm::Ym2612State& chip);
+bool Ym2612LoadState(quillon::state::ChunkReader& in, fm::Ym2612State& chip);
 // A chip takes what another holds (one Ym2612LoadState filled): its
 // operators then read its own tables.
 void Ym2612Assign(fm::Ym2612State& to, const fm::Ym2612State& from);

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "host/host.h"
 #include "sound/sound.h"
@@ -23,7 +22,6 @@ struct SoundStream {
 
 struct SoundGlobals {
   SoundStream stream;
-  std::vector<std::int16_t> psgFrame;  // the 8-bit consoles' frame of PSG sound
 };
 
 extern SoundGlobals sound;

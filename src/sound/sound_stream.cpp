@@ -1,7 +1,9 @@
 // The sound stream: a looping host buffer of whole frames ("segments"). Each
 // emulated frame is copied into the next segment; nothing waits for the play
 // cursor, so the emulation is never paced by the sound.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "shell/shell.h"
 #include "sound/sound_internal.h"
@@ -158,4 +160,17 @@ int SoundWriteFrame(const std::int16_t* const* buffers) {
   }
   stream.writeIndex = (stream.writeIndex + 1) % stream.segmentCount;
   return 0;
+}
+
+int SoundWriteInterleaved(const std::int16_t* pairs, int frames) {
+  if (!SoundIsReady()) return 0;
+  const auto length = static_cast<std::size_t>(std::max(sound.stream.samplesPerSegment, 0));
+  std::vector<std::int16_t> left(length, 0), right(length, 0);
+  const std::size_t given = std::min(length, static_cast<std::size_t>(std::max(frames, 0)));
+  for (std::size_t i = 0; i < given; ++i) {
+    left[i] = pairs[2 * i];
+    right[i] = pairs[2 * i + 1];
+  }
+  const std::int16_t* const buffers[2] = {left.data(), right.data()};
+  return SoundWriteFrame(buffers);
 }

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "sound/sound_chips.h"
+#include "state/state.h"
 
 namespace fm {
 
@@ -34,55 +35,55 @@ bool OneOf(int value, std::initializer_list<int> allowed) {
 
 bool In(int value, int low, int high) { return value >= low && value <= high; }
 
-void SaveOperator(const Ym2612State& chip, const FmOperator& op, quillon::StateBlockWriter& out) {
-  out.U8(static_cast<std::uint8_t>((op.detuneRow - chip.detune[0]) / 32));
-  out.I32(op.totalLevel);
-  out.I32(op.levelInUse);
-  out.I32(op.keyScaleShift);
-  out.I32(RatePosition(op.attackRate, chip.attackRates));
-  out.I32(RatePosition(op.firstDecayRate, chip.decayRates));
-  out.I32(RatePosition(op.secondDecayRate, chip.decayRates));
-  out.I32(RatePosition(op.releaseRate, chip.decayRates));
-  out.I32(op.sustainLevel);
-  out.I32(op.ssgEg);
-  out.I32(op.keyScaleIndex);
-  out.I32(op.multiple);
-  out.U32(op.phase);
-  out.U32(op.phaseStep);
-  out.I32(op.envelopeState);
-  out.I32(op.envelopeCounter);
-  out.I32(op.envelopeEnd);
-  out.I32(op.envelopeStep);
-  out.I32(op.attackStep);
-  out.I32(op.firstDecayStep);
-  out.I32(op.secondDecayStep);
-  out.I32(op.releaseStep);
-  out.I32(op.amEnable);
-  out.I32(op.amDepth);
+void SaveOperator(const Ym2612State& chip, const FmOperator& op, quillon::state::Writer& out) {
+  out.u8(static_cast<std::uint8_t>((op.detuneRow - chip.detune[0]) / 32));
+  out.i32(op.totalLevel);
+  out.i32(op.levelInUse);
+  out.i32(op.keyScaleShift);
+  out.i32(RatePosition(op.attackRate, chip.attackRates));
+  out.i32(RatePosition(op.firstDecayRate, chip.decayRates));
+  out.i32(RatePosition(op.secondDecayRate, chip.decayRates));
+  out.i32(RatePosition(op.releaseRate, chip.decayRates));
+  out.i32(op.sustainLevel);
+  out.i32(op.ssgEg);
+  out.i32(op.keyScaleIndex);
+  out.i32(op.multiple);
+  out.u32(op.phase);
+  out.u32(op.phaseStep);
+  out.i32(op.envelopeState);
+  out.i32(op.envelopeCounter);
+  out.i32(op.envelopeEnd);
+  out.i32(op.envelopeStep);
+  out.i32(op.attackStep);
+  out.i32(op.firstDecayStep);
+  out.i32(op.secondDecayStep);
+  out.i32(op.releaseStep);
+  out.i32(op.amEnable);
+  out.i32(op.amDepth);
 }
 
-void LoadOperator(quillon::StateChunkReader& in, FmOperator& op, const Ym2612State& chip) {
-  const int detune = in.U8();
-  op.totalLevel = in.I32();
-  op.levelInUse = in.I32();
-  op.keyScaleShift = in.I32();
-  const int attack = in.I32(), firstDecay = in.I32(), secondDecay = in.I32(), release = in.I32();
-  op.sustainLevel = in.I32();
-  op.ssgEg = in.I32();
-  op.keyScaleIndex = in.I32();
-  op.multiple = in.I32();
-  op.phase = in.U32();
-  op.phaseStep = in.U32();
-  op.envelopeState = in.I32();
-  op.envelopeCounter = in.I32();
-  op.envelopeEnd = in.I32();
-  op.envelopeStep = in.I32();
-  op.attackStep = in.I32();
-  op.firstDecayStep = in.I32();
-  op.secondDecayStep = in.I32();
-  op.releaseStep = in.I32();
-  op.amEnable = in.I32();
-  op.amDepth = in.I32();
+void LoadOperator(quillon::state::ChunkReader& in, FmOperator& op, const Ym2612State& chip) {
+  const int detune = in.u8();
+  op.totalLevel = in.i32();
+  op.levelInUse = in.i32();
+  op.keyScaleShift = in.i32();
+  const int attack = in.i32(), firstDecay = in.i32(), secondDecay = in.i32(), release = in.i32();
+  op.sustainLevel = in.i32();
+  op.ssgEg = in.i32();
+  op.keyScaleIndex = in.i32();
+  op.multiple = in.i32();
+  op.phase = in.u32();
+  op.phaseStep = in.u32();
+  op.envelopeState = in.i32();
+  op.envelopeCounter = in.i32();
+  op.envelopeEnd = in.i32();
+  op.envelopeStep = in.i32();
+  op.attackStep = in.i32();
+  op.firstDecayStep = in.i32();
+  op.secondDecayStep = in.i32();
+  op.releaseStep = in.i32();
+  op.amEnable = in.i32();
+  op.amDepth = in.i32();
 
   const int positions[] = {attack, firstDecay, secondDecay, release};
   const bool rates = std::all_of(std::begin(positions), std::end(positions), [](int position) {
@@ -99,7 +100,7 @@ void LoadOperator(quillon::StateChunkReader& in, FmOperator& op, const Ym2612Sta
       !In(op.levelInUse, 0, kSilentLevel) || !In(op.keyScaleShift, 0, 3) || !In(op.keyScaleIndex, 0, 31) ||
       !In(op.multiple, 0, 30) || !In(op.ssgEg, 0, 15) || !In(op.amEnable, 0, 1) ||
       !OneOf(op.amDepth, {0, kAmDepths[1], kAmDepths[2], kAmDepths[3]})) {
-    in.Fail();
+    in.fail();
     return;
   }
   op.detuneRow = chip.detune[detune];
@@ -140,86 +141,86 @@ void FollowThisRate(Ym2612State& chip) {
 
 using namespace fm;
 
-void Ym2612SaveState(const Ym2612State& chip, quillon::StateBlockWriter& out) {
-  out.I32(chip.rate);
-  out.U8(chip.port0Latch);
-  out.I32(chip.port1Latch);
-  out.U8(chip.status);
-  out.I32(chip.mode);
-  out.I32(chip.timerA);
-  out.I32(chip.timerACounter);
-  out.I32(chip.timerB);
-  out.I32(chip.timerBCounter);
-  out.U32(chip.lfoCounter);
-  out.U32(chip.lfoStep);
-  out.I32(chip.lfoRegister);
+void Ym2612SaveState(const Ym2612State& chip, quillon::state::Writer& out) {
+  out.i32(chip.rate);
+  out.u8(chip.port0Latch);
+  out.i32(chip.port1Latch);
+  out.u8(chip.status);
+  out.i32(chip.mode);
+  out.i32(chip.timerA);
+  out.i32(chip.timerACounter);
+  out.i32(chip.timerB);
+  out.i32(chip.timerBCounter);
+  out.u32(chip.lfoCounter);
+  out.u32(chip.lfoStep);
+  out.i32(chip.lfoRegister);
   for (const FmSpecialFrequency& special : chip.special) {
-    out.I32(special.frequencyStep);
-    out.U8(special.blockLatch);
-    out.U8(special.keyCode);
-    out.U16(special.frequency);
+    out.i32(special.frequencyStep);
+    out.u8(special.blockLatch);
+    out.u8(special.keyCode);
+    out.u16(special.frequency);
   }
   for (const FmChannel& channel : chip.channels) {
     for (const FmOperator& op : channel.slot) SaveOperator(chip, op, out);
-    out.I32(channel.pan);
-    out.I32(channel.algorithm);
-    out.I32(channel.feedbackShift);
-    out.I32(channel.history[0]);
-    out.I32(channel.history[1]);
-    out.I32(channel.pmSensitivity);
-    out.I32(channel.amDepth);
-    out.I32(channel.frequencyStep);
-    out.U8(channel.blockLatch);
-    out.U8(channel.keyCode);
-    out.U16(channel.frequency);
+    out.i32(channel.pan);
+    out.i32(channel.algorithm);
+    out.i32(channel.feedbackShift);
+    out.i32(channel.history[0]);
+    out.i32(channel.history[1]);
+    out.i32(channel.pmSensitivity);
+    out.i32(channel.amDepth);
+    out.i32(channel.frequencyStep);
+    out.u8(channel.blockLatch);
+    out.u8(channel.keyCode);
+    out.u16(channel.frequency);
   }
-  out.I32(chip.dacEnable);
-  out.I32(chip.dacValue);
-  out.I32(chip.dacQueueCount);
+  out.i32(chip.dacEnable);
+  out.i32(chip.dacValue);
+  out.i32(chip.dacQueueCount);
   for (int i = 0; i < chip.dacQueueCount; ++i) {
-    out.I32(chip.dacQueue[i].offset);
-    out.I32(chip.dacQueue[i].value);
+    out.i32(chip.dacQueue[i].offset);
+    out.i32(chip.dacQueue[i].value);
   }
 }
 
-bool Ym2612LoadState(quillon::StateChunkReader& in, Ym2612State& chip) {
-  const int savedRate = in.I32();
-  chip.port0Latch = in.U8();
-  chip.port1Latch = in.I32();
-  chip.status = in.U8();
-  chip.mode = in.I32();
-  chip.timerA = in.I32();
-  chip.timerACounter = in.I32();
-  chip.timerB = in.I32();
-  chip.timerBCounter = in.I32();
-  chip.lfoCounter = in.U32();
-  chip.lfoStep = in.U32();
-  chip.lfoRegister = in.I32();
+bool Ym2612LoadState(quillon::state::ChunkReader& in, Ym2612State& chip) {
+  const int savedRate = in.i32();
+  chip.port0Latch = in.u8();
+  chip.port1Latch = in.i32();
+  chip.status = in.u8();
+  chip.mode = in.i32();
+  chip.timerA = in.i32();
+  chip.timerACounter = in.i32();
+  chip.timerB = in.i32();
+  chip.timerBCounter = in.i32();
+  chip.lfoCounter = in.u32();
+  chip.lfoStep = in.u32();
+  chip.lfoRegister = in.i32();
   if (!In(chip.port1Latch, 0, 255) || chip.status > 3 || !In(chip.mode, 0, 255) || !In(chip.timerA, 0, 0x3FF) ||
       !In(chip.timerB, 0, 0xFF) || !In(chip.timerACounter, 0, 1024 * 4096) ||
       !In(chip.timerBCounter, 0, 256 * 16 * 4096) || !In(chip.lfoRegister, 0, 15)) {
-    in.Fail();
+    in.fail();
   }
   for (FmSpecialFrequency& special : chip.special) {
-    special.frequencyStep = in.I32();
-    special.blockLatch = in.U8();
-    special.keyCode = in.U8();
-    special.frequency = in.U16();
-    if (special.blockLatch > 0x3F || special.keyCode > 31 || special.frequency > 0x3FFF) in.Fail();
+    special.frequencyStep = in.i32();
+    special.blockLatch = in.u8();
+    special.keyCode = in.u8();
+    special.frequency = in.u16();
+    if (special.blockLatch > 0x3F || special.keyCode > 31 || special.frequency > 0x3FFF) in.fail();
   }
   for (FmChannel& channel : chip.channels) {
     for (FmOperator& op : channel.slot) LoadOperator(in, op, chip);
-    channel.pan = in.I32();
-    channel.algorithm = in.I32();
-    channel.feedbackShift = in.I32();
-    channel.history[0] = in.I32();
-    channel.history[1] = in.I32();
-    channel.pmSensitivity = in.I32();
-    channel.amDepth = in.I32();
-    channel.frequencyStep = in.I32();
-    channel.blockLatch = in.U8();
-    channel.keyCode = in.U8();
-    channel.frequency = in.U16();
+    channel.pan = in.i32();
+    channel.algorithm = in.i32();
+    channel.feedbackShift = in.i32();
+    channel.history[0] = in.i32();
+    channel.history[1] = in.i32();
+    channel.pmSensitivity = in.i32();
+    channel.amDepth = in.i32();
+    channel.frequencyStep = in.i32();
+    channel.blockLatch = in.u8();
+    channel.keyCode = in.u8();
+    channel.frequency = in.u16();
     if (!In(channel.pan, 0, 3) || !In(channel.algorithm, 0, 7) ||
         !(channel.feedbackShift == 0 || In(channel.feedbackShift, 2, 8)) ||
         !In(channel.history[0], -kLoudestOutput, kLoudestOutput) ||
@@ -227,25 +228,25 @@ bool Ym2612LoadState(quillon::StateChunkReader& in, Ym2612State& chip) {
         !In(channel.pmSensitivity, 0, static_cast<int>(0.00125 * kPmDepths[7] * 1024.0)) ||
         !OneOf(channel.amDepth, {0, kAmDepths[1], kAmDepths[2], kAmDepths[3]}) || channel.blockLatch > 0x3F ||
         channel.keyCode > 31 || channel.frequency > 0x3FFF) {
-      in.Fail();
+      in.fail();
     }
     FmSetAlgorithm(channel);
   }
-  chip.dacEnable = in.I32();
-  chip.dacValue = in.I32();
-  chip.dacQueueCount = in.I32();
+  chip.dacEnable = in.i32();
+  chip.dacValue = in.i32();
+  chip.dacQueueCount = in.i32();
   const auto dacLevel = [](int value) { return In(value, -128 * (1 << 19), 127 * (1 << 19)); };
   if ((chip.dacEnable != 0 && chip.dacEnable != 0x80) || !dacLevel(chip.dacValue) ||
       !In(chip.dacQueueCount, 0, kDacQueueSize)) {
-    in.Fail();
+    in.fail();
     return false;
   }
   for (int i = 0; i < chip.dacQueueCount; ++i) {
-    chip.dacQueue[i].offset = in.I32();
-    chip.dacQueue[i].value = in.I32();
-    if (chip.dacQueue[i].offset < 0 || !dacLevel(chip.dacQueue[i].value)) in.Fail();
+    chip.dacQueue[i].offset = in.i32();
+    chip.dacQueue[i].value = in.i32();
+    if (chip.dacQueue[i].offset < 0 || !dacLevel(chip.dacQueue[i].value)) in.fail();
   }
-  if (!in.Good()) return false;
+  if (!in.done()) return false;
   if (savedRate != chip.rate) FollowThisRate(chip);
   // Steps worked out for the saved rate are taken as they are only at that
   // rate; pitches fit the chip's f-number table in any case.

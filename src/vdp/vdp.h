@@ -13,7 +13,11 @@
 
 #include <cstdint>
 
-#include "machine/state_block.h"
+
+namespace quillon::state {
+class Writer;
+class ChunkReader;
+}  // namespace quillon::state
 
 // The Genesis frame buffer: 8-bit colour indices. Picture row y, column x is
 // at kVdpPictureOrigin + y * kVdpBufferWidth + x; the margins around the
@@ -200,9 +204,9 @@ struct VdpSavedState {
   std::uint16_t vsram[kVsramWords];
   std::uint16_t spriteCache[kVdpSpriteCacheEntries][2];
 };
-void VdpSaveState(const Vdp& vdp, quillon::StateBlockWriter& out);
+void VdpSaveState(const Vdp& vdp, quillon::state::Writer& out);
 // Reads what VdpSaveState wrote, checking every value; false when one is out
 // of its range.
-bool VdpLoadState(quillon::StateChunkReader& in, VdpSavedState& saved);
+bool VdpLoadState(quillon::state::ChunkReader& in, VdpSavedState& saved);
 // The chip takes a state read by VdpLoadState (its hooks and bindings stay).
 void VdpApplyState(Vdp& vdp, const VdpSavedState& saved);

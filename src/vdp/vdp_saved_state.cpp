@@ -4,68 +4,77 @@
 #include <algorithm>
 #include <iterator>
 
+#include "state/state.h"
 #include "vdp/vdp.h"
 
 namespace {
 
 bool In(std::uint32_t value, std::uint32_t low, std::uint32_t high) { return value >= low && value <= high; }
 
-}  // namespace
-
-void VdpSaveState(const Vdp& vdp, quillon::StateBlockWriter& out) {
-  const VdpState& s = vdp.state;
-  for (std::uint32_t value : {s.pending, s.code, s.address, s.dmaMode, s.command, s.status, s.hv}) out.U32(value);
-  for (std::uint32_t value : s.registers) out.U8(static_cast<std::uint8_t>(value));
-  for (std::uint32_t value : {s.planeABase, s.planeBBase, s.windowBase, s.spriteTableBase, s.hscrollBase, s.windowLeft,
-                              s.windowTop, s.windowRight, s.windowBottom}) {
-    out.U32(value);
-  }
-  for (std::uint32_t value : s.lineSprites) out.U8(static_cast<std::uint8_t>(value));
-  out.U32(s.lineSpriteCount);
-  out.I32(s.hintCounter);
-  out.U32(s.hintPending);
-  out.I32(s.interruptLevel);
-  out.U32(s.line);
-  out.U32(s.lineStartCycle);
-  out.U32(s.lineVscroll[0]);
-  out.U32(s.lineVscroll[1]);
-  out.U32(s.dotOverflow);
-  out.U32(s.cramChanged);
-  out.Words(vdp.vram);
-  out.Words(vdp.cram);
-  out.Words(vdp.vsram);
-  for (const auto& entry : vdp.spriteCache) out.Words(entry);
+void PutWords(quillon::state::Writer& out, std::span<const std::uint16_t> words) {
+  for (std::uint16_t word : words) out.u16(word);
 }
 
-bool VdpLoadState(quillon::StateChunkReader& in, VdpSavedState& saved) {
+void GetWords(quillon::state::ChunkReader& in, std::span<std::uint16_t> words) {
+  for (std::uint16_t& word : words) word = in.u16();
+}
+
+}  // namespace
+
+void VdpSaveState(const Vdp& vdp, quillon::state::Writer& out) {
+  const VdpState& s = vdp.state;
+  for (std::uint32_t value : {s.pending, s.code, s.address, s.dmaMode, s.command, s.status, s.hv}) out.u32(value);
+  for (std::uint32_t value : s.registers) out.u8(static_cast<std::uint8_t>(value));
+  for (std::uint32_t value : {s.planeABase, s.planeBBase, s.windowBase, s.spriteTableBase, s.hscrollBase, s.windowLeft,
+                              s.windowTop, s.windowRight, s.windowBottom}) {
+    out.u32(value);
+  }
+  for (std::uint32_t value : s.lineSprites) out.u8(static_cast<std::uint8_t>(value));
+  out.u32(s.lineSpriteCount);
+  out.i32(s.hintCounter);
+  out.u32(s.hintPending);
+  out.i32(s.interruptLevel);
+  out.u32(s.line);
+  out.u32(s.lineStartCycle);
+  out.u32(s.lineVscroll[0]);
+  out.u32(s.lineVscroll[1]);
+  out.u32(s.dotOverflow);
+  out.u32(s.cramChanged);
+  PutWords(out, vdp.vram);
+  PutWords(out, vdp.cram);
+  PutWords(out, vdp.vsram);
+  for (const auto& entry : vdp.spriteCache) PutWords(out, entry);
+}
+
+bool VdpLoadState(quillon::state::ChunkReader& in, VdpSavedState& saved) {
   VdpState& s = saved.state;
   s = VdpState{};
   for (std::uint32_t* value : {&s.pending, &s.code, &s.address, &s.dmaMode, &s.command, &s.status, &s.hv}) {
-    *value = in.U32();
+    *value = in.u32();
   }
-  for (std::uint32_t& value : s.registers) value = in.U8();
+  for (std::uint32_t& value : s.registers) value = in.u8();
   for (std::uint32_t* value : {&s.planeABase, &s.planeBBase, &s.windowBase, &s.spriteTableBase, &s.hscrollBase,
                                &s.windowLeft, &s.windowTop, &s.windowRight, &s.windowBottom}) {
-    *value = in.U32();
+    *value = in.u32();
   }
   for (std::uint32_t& value : s.lineSprites) {
-    value = in.U8();
-    if (value >= kVdpSpriteCacheEntries) in.Fail();
+    value = in.u8();
+    if (value >= kVdpSpriteCacheEntries) in.fail();
   }
-  s.lineSpriteCount = in.U32();
-  s.hintCounter = in.I32();
-  s.hintPending = in.U32();
-  s.interruptLevel = in.I32();
-  s.line = in.U32();
-  s.lineStartCycle = in.U32();
-  s.lineVscroll[0] = in.U32();
-  s.lineVscroll[1] = in.U32();
-  s.dotOverflow = in.U32();
-  s.cramChanged = in.U32();
-  in.Words(saved.vram);
-  in.Words(saved.cram);
-  in.Words(saved.vsram);
-  for (auto& entry : saved.spriteCache) in.Words(entry);
+  s.lineSpriteCount = in.u32();
+  s.hintCounter = in.i32();
+  s.hintPending = in.u32();
+  s.interruptLevel = in.i32();
+  s.line = in.u32();
+  s.lineStartCycle = in.u32();
+  s.lineVscroll[0] = in.u32();
+  s.lineVscroll[1] = in.u32();
+  s.dotOverflow = in.u32();
+  s.cramChanged = in.u32();
+  GetWords(in, saved.vram);
+  GetWords(in, saved.cram);
+  GetWords(in, saved.vsram);
+  for (auto& entry : saved.spriteCache) GetWords(in, entry);
   // Table bases lie in VRAM, the window within the screen's cells; the rest
   // are flags, counters and levels the chip itself keeps in range.
   const bool fits =
@@ -79,8 +88,8 @@ bool VdpLoadState(quillon::StateChunkReader& in, VdpSavedState& saved) {
        s.interruptLevel == kVdpLevelVertical) &&
       In(s.line, 0, kVdpLinesPerFrame - 1) && In(s.lineVscroll[0], 0, 0xFFFF) && In(s.lineVscroll[1], 0, 0xFFFF) &&
       In(s.dotOverflow, 0, 1) && In(s.cramChanged, 0, 1);
-  if (!fits) in.Fail();
-  return in.Good();
+  if (!fits) in.fail();
+  return in.done();
 }
 
 void VdpApplyState(Vdp& vdp, const VdpSavedState& saved) {

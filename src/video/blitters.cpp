@@ -168,6 +168,46 @@ void RgbPicture(std::uint8_t* out, const std::uint32_t* pixels, int width, int h
 
 }  // namespace
 
+// ---- frames of colours
+
+namespace {
+
+// A colour 0x00RRGGBB as a host pixel: at 24 and 32 bits the colour itself.
+template <int Bytes>
+std::uint32_t HostFromColour(std::uint32_t colour) {
+  if constexpr (Bytes == 2) {
+    return HostPixelValue((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
+  } else {
+    return colour & 0xFFFFFF;
+  }
+}
+
+// One frame row of kShownWidth colours into the surface, each pixel
+// `repeat` times.
+template <int Bytes>
+void ColourRow(std::uint8_t* out, const std::uint32_t* s, int repeat) {
+  if constexpr (Bytes == 4) {
+    if (repeat == 1) {
+      std::memcpy(out, s, static_cast<std::size_t>(kShownWidth) * 4);
+      return;
+    }
+  }
+  for (int x = 0; x < kShownWidth; ++x) {
+    const std::uint32_t value = HostFromColour<Bytes>(s[x]);
+    for (int r = 0; r < repeat; ++r) out = Put<Bytes>(out, value);
+  }
+}
+
+template <int Bytes>
+void ColourFrame(std::uint8_t* out, const std::uint32_t* frame, bool scanlines) {
+  const int repeat = scanlines ? 2 : 1;
+  // With scanlines every second surface row stays black.
+  const std::size_t step = static_cast<std::size_t>(kSurfaceWidth) * Bytes * (scanlines ? 2 : 1);
+  for (int y = 0; y < kShownHeight; ++y, out += step) ColourRow<Bytes>(out, frame + y * kShownWidth, repeat);
+}
+
+}  // namespace
+
 int PresentPicture(const std::uint32_t* pixels, int width, int height, int pitch) {
   const bool scanlines = PresentFrame == BlitScanlines;
   std::uint8_t* out = directx.Lock();
@@ -185,5 +225,26 @@ int PresentPicture(const std::uint32_t* pixels, int width, int height, int pitch
     host::DisplayShow(640, 448);
   else
     host::DisplayShow(320, kPictureRows);
+  return 1;
+}
+
+int PresentColourFrame(const std::uint32_t* frame) {
+  std::uint8_t* out = directx.Lock();
+  if (!out) return 0;
+  const bool scanlines = PresentFrame == BlitScanlines;
+  const int bytes = BytesPerPixel(directx.pixelDepth);
+  if (scanlines && bytes) std::memset(out, 0, static_cast<std::size_t>(640) * 480 * bytes);
+  switch (bytes) {
+    case 2: ColourFrame<2>(out, frame, scanlines); break;
+    case 3: ColourFrame<3>(out, frame, scanlines); break;
+    case 4: ColourFrame<4>(out, frame, scanlines); break;
+    default: break;
+  }
+  directx.Unlock();
+  if (scanlines) {
+    host::DisplayShow(640, 448);
+  } else {
+    host::DisplayShow(kShownWidth, kPictureRows);
+  }
   return 1;
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "machine/machine.h"
+
 // One entry of the palette the video chips share: components 0-255 (low three
 // bits clear) and a mark that a chip sets whenever it (re)defines the entry.
 struct HostPaletteEntry {
@@ -74,3 +76,27 @@ extern int (*PresentFrame)(const std::uint8_t* source);
 // between black borders), 224 rows, or 448 rows shown at twice the width.
 // 1 after presenting, 0 when the surface could not be locked.
 int PresentPicture(const std::uint32_t* pixels, int width, int height, int pitch);
+
+// ---- frames of colours
+
+// The shown frame of the 8-bit consoles: 320 x 224 pixels of 0x00RRGGBB.
+constexpr int kShownWidth = 320;
+constexpr int kShownHeight = 224;
+// Frames the picture of a Master System, Game Gear or SG-1000 as the program
+// shows it, into kShownWidth x kShownHeight pixels:
+//  - Master System: the 256 x 192 picture at (32, 16); beside each row the
+//    row's border (picture.rowBorders, else picture.border), above and below
+//    picture.border;
+//  - Game Gear: the 160 x 144 screen one and a half times as large (240 x
+//    216) at (40, 4): shown pixel (x, y) is picture pixel (x * 2 / 3,
+//    y * 2 / 3), so even picture rows and columns show twice and odd ones
+//    once; picture.border around it;
+//  - SG-1000: the 256 x 192 picture at (32, 24); beside each row the row's
+//    border, above it the first row's border, below it picture.border.
+// Nothing is drawn for another console.
+void ComposeEightBitFrame(quillon::Console console, const quillon::Picture& picture, std::uint32_t* frame);
+// Shows a kShownWidth x kShownHeight frame of 0x00RRGGBB pixels the way the
+// active blitter shows a frame of colour indices (normal or with scanlines,
+// at the display's pixel depth). 1 after presenting, 0 when the surface
+// could not be locked.
+int PresentColourFrame(const std::uint32_t* frame);

@@ -1,10 +1,13 @@
-// Loading Master System / Game Gear and SG-1000 images.
+// Loading Master System / Game Gear and SG-1000 images through their drivers,
+// and the images their machines refuse.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "sg1000/sg1000.h"
+#include "sg1000/sg1000_driver.h"
 #include "sms/sms.h"
+#include "sms/sms_driver.h"
 #include "support/headless_fixture.h"
 
 namespace {
@@ -15,25 +18,35 @@ TEST_F(EightBitLoadingTest, MasterSystemKeepsTheWholeFile) {
   WriteFile("game.sms", Pattern(48 * 1024 + 3));
   MasterSystemDriver driver;
   EXPECT_TRUE(driver.LoadRom("game.sms"));
-  ASSERT_EQ(sms.image.size(), 48u * 1024 + 3);
-  EXPECT_EQ(sms.image.back(), Pattern(48 * 1024 + 3).back());
-  EXPECT_EQ(sms.ram.size(), 8u * 1024);
+  ASSERT_NE(driver.machine(), nullptr);
+  EXPECT_EQ(driver.machine()->console(), quillon::Console::kMasterSystem);
+  const SmsConsole& console = dynamic_cast<MasterSystemMachine&>(*driver.machine()).hardware();
+  EXPECT_EQ(console.image, Pattern(48 * 1024 + 3));
   EXPECT_EQ(driver.GetBorderWidth(), 0);
+
+  WriteFile("game.gg", Pattern(1000));
+  MasterSystemDriver gameGear(MasterSystemDriver::Console::GameGear);
+  EXPECT_TRUE(gameGear.LoadRom("game.gg"));
+  ASSERT_NE(gameGear.machine(), nullptr);
+  EXPECT_EQ(gameGear.machine()->console(), quillon::Console::kGameGear);
 }
 
 TEST_F(EightBitLoadingTest, Sg1000ReadsUpTo48KIntoTheBlockStart) {
   WriteFile("game.sg", Pattern(48 * 1024, 5));
   Sg1000Driver driver;
   EXPECT_TRUE(driver.LoadRom("game.sg"));
-  ASSERT_NE(sg1000.block, nullptr);
-  EXPECT_EQ(sg1000.block[48 * 1024 - 1], Pattern(48 * 1024, 5).back());
-  EXPECT_EQ(driver.GetRomBuffer(1), sg1000.block);
-  // A shorter image leaves no bytes of the last one behind it.
+  ASSERT_NE(driver.machine(), nullptr);
+  const Sg1000Console& console = dynamic_cast<Sg1000Machine&>(*driver.machine()).hardware();
+  EXPECT_EQ(console.block[48 * 1024 - 1], Pattern(48 * 1024, 5).back());
+  EXPECT_NE(driver.GetRomBuffer(1), nullptr);
+  // A shorter image has 0xFF behind it, up to where RAM begins.
   WriteFile("short.sg", Pattern(32 * 1024, 6));
   EXPECT_TRUE(driver.LoadRom("short.sg"));
-  EXPECT_EQ(sg1000.block[32 * 1024 - 1], Pattern(32 * 1024, 6).back());
-  EXPECT_EQ(sg1000.block[32 * 1024], 0xFF);
-  EXPECT_EQ(sg1000.block[48 * 1024 - 1], 0xFF);
+  const Sg1000Console& shorter = dynamic_cast<Sg1000Machine&>(*driver.machine()).hardware();
+  EXPECT_EQ(shorter.block[32 * 1024 - 1], Pattern(32 * 1024, 6).back());
+  EXPECT_EQ(shorter.block[32 * 1024], 0xFF);
+  EXPECT_EQ(shorter.block[48 * 1024 - 1], 0xFF);
+  EXPECT_EQ(shorter.block[48 * 1024], 0x00);
 }
 
 TEST_F(EightBitLoadingTest, BadFilesAreRefusedWithTheirMessages) {
@@ -61,9 +74,11 @@ TEST_F(EightBitLoadingTest, BadFilesAreRefusedWithTheirMessages) {
     if (c.masterSystem) {
       MasterSystemDriver driver;
       loaded = driver.LoadRom(c.path);
+      EXPECT_EQ(driver.machine(), nullptr);
     } else {
       Sg1000Driver driver;
       loaded = driver.LoadRom(c.path);
+      EXPECT_EQ(driver.machine(), nullptr);
     }
     EXPECT_FALSE(loaded);
     ASSERT_EQ(Messages().size(), 1u);

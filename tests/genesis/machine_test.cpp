@@ -3,6 +3,7 @@
 // frames again; machines side by side share nothing; a damaged state is
 // refused with the machine untouched.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -16,10 +17,12 @@
 
 #include "genesis/genesis.h"
 #include "machine/machine.h"
-#include "machine/state_block.h"
 #include "support/headless_fixture.h"
 
 namespace {
+
+// A state block's marks, kind and version, before its first chunk.
+constexpr std::size_t kStateBlockHeaderSize = 10;
 
 namespace fs = std::filesystem;
 
@@ -168,12 +171,12 @@ void Reseal(std::vector<std::uint8_t>& state) {
   const std::size_t block = kSaveStateSize;
   const std::size_t sealed = state.size() - 4;
   const std::uint32_t crc =
-      quillon::StateBlockChecksum(std::span<const std::uint8_t>(state).subspan(block, sealed - block));
+      static_cast<std::uint32_t>(crc32(crc32(0L, Z_NULL, 0), state.data() + block, static_cast<uInt>(sealed - block)));
   for (int i = 0; i < 4; ++i) state[sealed + i] = static_cast<std::uint8_t>(crc >> (8 * i));
 }
 
 std::size_t ChunkAt(const std::vector<std::uint8_t>& state, const char* tag) {
-  for (std::size_t at = kSaveStateSize + quillon::kStateBlockHeaderSize; at + 8 <= state.size();) {
+  for (std::size_t at = kSaveStateSize + kStateBlockHeaderSize; at + 8 <= state.size();) {
     const std::uint32_t length =
         state[at + 4] | state[at + 5] << 8 | state[at + 6] << 16 | static_cast<std::uint32_t>(state[at + 7]) << 24;
     if (std::memcmp(state.data() + at, tag, 4) == 0) return at;
@@ -202,18 +205,18 @@ TEST(GenesisMachine, DamagedStatesAreRefusedAndChangeNothing) {
   const Case cases[] = {
       {"cut short in the first part", [](auto& s) { s.resize(1000); }, "too short"},
       {"no GST mark", [](auto& s) { s[0] = 'X'; }, "GST"},
-      {"block cut short", [](auto& s) { s.resize(s.size() - 100); }, "cut short"},
-      {"block cut inside its header", [](auto& s) { s.resize(kSaveStateSize + 10); }, "cut short"},
-      {"bytes after the block", [](auto& s) { s.push_back(0); }, "after its end"},
+      {"block cut short", [](auto& s) { s.resize(s.size() - 100); }, "checksum"},
+      {"block cut inside its header", [](auto& s) { s.resize(kSaveStateSize + 10); }, "not a saved state"},
+      {"bytes after the block", [](auto& s) { s.push_back(0); }, "checksum"},
       {"a later version",
        [](auto& s) {
-         s[kSaveStateSize + 4] = 99;
+         s[kSaveStateSize + 8] = 99;
          Reseal(s);
        },
        "version 99"},
       {"another console",
        [](auto& s) {
-         s[kSaveStateSize + 8] = 2;
+         s[kSaveStateSize + 4] = 'S';
          Reseal(s);
        },
        "another console"},
@@ -223,19 +226,19 @@ TEST(GenesisMachine, DamagedStatesAreRefusedAndChangeNothing) {
          ++s[ChunkAt(s, "VDP ") + 4];
          Reseal(s);
        },
-       "chunk"},
+       "damaged"},
       {"a chunk one byte shorter",
        [](auto& s) {
          --s[ChunkAt(s, "TIME") + 4];
          Reseal(s);
        },
-       "chunk"},
+       "damaged"},
       {"a chunk past the block's end",
        [](auto& s) {
          s[ChunkAt(s, "SCD ") + 7] = 0x7F;
          Reseal(s);
        },
-       "runs past"},
+       "cut short"},
       {"a chunk missing",
        [](auto& s) {
          std::memcpy(s.data() + ChunkAt(s, "Z80 "), "Z81 ", 4);

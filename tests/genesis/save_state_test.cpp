@@ -106,7 +106,7 @@ TEST_F(SaveStateTest, SaveThenLoadRestoresEverythingTheFileHolds) {
   EXPECT_EQ(saved[7], 0x40);
   EXPECT_EQ(saved[0x2478], ReadBusByte(*genesis, 0xFF0000));  // work RAM in 68000 order
   EXPECT_EQ(saved[0x2479], ReadBusByte(*genesis, 0xFF0001));
-  EXPECT_EQ(std::string(saved.begin() + kSaveStateSize, saved.begin() + kSaveStateSize + 4), "QSTB");
+  EXPECT_EQ(std::string(saved.begin() + kSaveStateSize, saved.begin() + kSaveStateSize + 4), "QLST");
 
   ChangeTheFirstPart();
   ASSERT_TRUE(LoadFrom(0));

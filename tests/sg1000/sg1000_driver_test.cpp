@@ -1,5 +1,6 @@
-// The SG-1000 driver: set-up, the Z80's memory map and ports, the keypad, the
-// frame with its interrupt, and the frame loop with picture and sound.
+// The SG-1000: power-on, the Z80's memory map and ports, the pads, the frame
+// with its interrupt, the machine's picture in colours, and the driver's
+// frame loop with the keypad, picture and sound.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 
 #include "cpu/z80/z80.h"
 #include "sg1000/sg1000.h"
+#include "sg1000/sg1000_driver.h"
 #include "sound/sound.h"
 #include "support/headless_fixture.h"
 
@@ -18,8 +20,7 @@ class Sg1000Test : public HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    driver = std::make_unique<Sg1000Driver>();
-    ASSERT_NE(sg1000.block, nullptr);
+    SgPowerOn(console(), 22050);
   }
   void TearDown() override {
     SoundResetState();
@@ -28,39 +29,58 @@ class Sg1000Test : public HeadlessTest {
 
   // Places Z80 code in the block and restarts the Z80 on it.
   void Program(std::initializer_list<std::uint8_t> code, std::uint16_t at = 0) {
-    std::copy(code.begin(), code.end(), sg1000.block + at);
-    driver->Reset();
+    std::copy(code.begin(), code.end(), console().block.begin() + at);
+    SgSetUpZ80(console());
   }
-  static std::uint32_t Reg(int index) { return z80_read_reg(sg1000.z80, index); }
+  std::uint32_t Reg(int index) { return z80_read_reg(console().z80, index); }
+  Sg1000Console& console() { return *console_; }
 
-  std::unique_ptr<Sg1000Driver> driver;
+  std::unique_ptr<Sg1000Console> console_ = std::make_unique<Sg1000Console>();
 };
 
-TEST_F(Sg1000Test, InitSetsUpTheChipTheColoursAndThePalette) {
-  sg1000.vdp.colourMap[3] = 77;
-  sg1000.vdp.registers[7] = 0x44;
-  sg1000.vdp.mode = kTmsModeGraphics2;
-  HostPalette[7] = {1, 2, 3, 0};
-  Sg1000Driver another;
-  const Tms9918& vdp = sg1000.vdp;
-  EXPECT_EQ(vdp.frameBuffer, FrameBuffer);
-  EXPECT_EQ(vdp.width, 320);
-  EXPECT_EQ(vdp.height, 240);
+TEST_F(Sg1000Test, PowerOnSetsUpTheChipToDrawTheConsolesPicture) {
+  const Tms9918& vdp = console().vdp;
+  EXPECT_EQ(vdp.frameBuffer, console().picture.data());
+  EXPECT_EQ(vdp.width, 256);
+  EXPECT_EQ(vdp.height, 192);
   EXPECT_EQ(vdp.mode, kTmsModeText);
-  EXPECT_EQ(vdp.registers[7], 0x44);  // registers are not reset
-  for (int i = 0; i < 16; ++i) {
-    EXPECT_EQ(vdp.colourMap[i], i);
-    EXPECT_EQ(HostPalette[i].mark, 1);
+  EXPECT_EQ(vdp.frameSkip, 2);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(vdp.colourMap[i], i);
+  console().vdp.registers[7] = 0x44;
+  console().block[kSgRamStart] = 0x55;
+  SgPowerOn(console(), 22050);
+  EXPECT_EQ(vdp.registers[7], 0);
+  EXPECT_EQ(console().block[kSgRamStart], 0);
+}
+
+TEST_F(Sg1000Test, TheMachineShowsTheConsolesSixteenColours) {
+  // A halting cartridge; the backdrop (register 7) fills the picture while
+  // the display is off, and frames the picture line by line.
+  const std::vector<std::uint8_t> image = {0xF3, 0x76};
+  const std::uint32_t colours[16] = {0x000000, 0x000000, 0x20C020, 0x60E060, 0x2020E0, 0x4060E0,
+                                     0xA02020, 0x40C0E0, 0xE02020, 0xE06060, 0xC0C020, 0xC0C080,
+                                     0x208020, 0xC040A0, 0xA0A0A0, 0xE0E0E0};
+  Sg1000Machine machine(image, {});
+  for (int c = 1; c < 16; ++c) {
+    SCOPED_TRACE(c);
+    TmsWriteRegister(machine.hardware().vdp, 7, static_cast<std::uint8_t>(c));
+    machine.run_frame();
+    machine.run_frame();  // one of the two is drawn
+    const quillon::Picture picture = machine.picture();
+    ASSERT_EQ(picture.width, 256);
+    ASSERT_EQ(picture.height, 192);
+    EXPECT_EQ(picture.pixels[0], colours[c]);
+    EXPECT_EQ(picture.pixels[191 * 256 + 255], colours[c]);
+    EXPECT_EQ(picture.border, colours[c]);
+    ASSERT_NE(picture.rowBorders, nullptr);
+    EXPECT_EQ(picture.rowBorders[0], colours[c]);
+    EXPECT_EQ(picture.rowBorders[191], colours[c]);
   }
-  const HostPaletteEntry black = {0, 0, 0, 1}, cyan = {0x40, 0xC0, 0xE0, 1}, white = {0xE0, 0xE0, 0xE0, 1};
-  EXPECT_EQ(std::memcmp(&HostPalette[1], &black, 4), 0);
-  EXPECT_EQ(std::memcmp(&HostPalette[7], &cyan, 4), 0);
-  EXPECT_EQ(std::memcmp(&HostPalette[15], &white, 4), 0);
 }
 
 TEST_F(Sg1000Test, RamAppearsTwiceAndTheCartridgeIsReadOnly) {
-  sg1000.block[0x9000] = 0x11;
-  sg1000.block[0xBFFF] = 0x22;  // a 48 KB cartridge reaches up to here
+  console().block[0x9000] = 0x11;
+  console().block[0xBFFF] = 0x22;  // a 48 KB cartridge reaches up to here
   Program({
       0x3E, 0x5A,        // ld a, 0x5A
       0x32, 0x23, 0xC1,  // ld (0xC123), a
@@ -78,14 +98,14 @@ TEST_F(Sg1000Test, RamAppearsTwiceAndTheCartridgeIsReadOnly) {
       0x32, 0x00, 0xE2,  // ld (0xE200), a
       0xC3, 0x00, 0xC2,  // jp 0xC200: the halt just stored, through the other copy
   });
-  z80_run(sg1000.z80, 1000);
+  z80_run(console().z80, 1000);
   EXPECT_EQ(Reg(kZ80RegBC), 0x5A11u);
   EXPECT_EQ(Reg(kZ80RegDE) >> 8, 0x22u);
-  EXPECT_EQ(sg1000.block[0xC123], 0x5A);
-  EXPECT_EQ(sg1000.block[0x0000], 0x3E);
-  EXPECT_EQ(sg1000.block[0x9000], 0x11);
-  EXPECT_EQ(sg1000.block[0xBFFF], 0x22);
-  EXPECT_EQ(sg1000.block[0xC200], 0x76);
+  EXPECT_EQ(console().block[0xC123], 0x5A);
+  EXPECT_EQ(console().block[0x0000], 0x3E);
+  EXPECT_EQ(console().block[0x9000], 0x11);
+  EXPECT_EQ(console().block[0xBFFF], 0x22);
+  EXPECT_EQ(console().block[0xC200], 0x76);
   EXPECT_EQ(Reg(kZ80RegPC), 0xC200u);
 }
 
@@ -94,18 +114,17 @@ TEST_F(Sg1000Test, PastTheImageEndCodeReadsAsRst38) {
   image[0] = 0xC3;  // jp 0x8000
   image[2] = 0x80;
   image[0x38] = 0x76;  // halt
-  WriteFile("game.sg", image);
-  ASSERT_TRUE(driver->LoadRom("game.sg"));
-  driver->Reset();
-  z80_run(sg1000.z80, 100);
-  EXPECT_EQ(Reg(kZ80RegPC), 0x0038u);
-  EXPECT_EQ(Reg(kZ80RegSP), 0xFFFEu);
+  Sg1000Machine machine(image, {});
+  Sg1000Console& hardware = machine.hardware();
+  z80_run(hardware.z80, 100);
+  EXPECT_EQ(z80_read_reg(hardware.z80, kZ80RegPC), 0x0038u);
+  EXPECT_EQ(z80_read_reg(hardware.z80, kZ80RegSP), 0xFFFEu);
   // The return address went to the top of RAM through the 0xE000 mirror.
-  EXPECT_EQ(sg1000.block[0xDFFE], 0x01);
-  EXPECT_EQ(sg1000.block[0xDFFF], 0x80);
+  EXPECT_EQ(hardware.block[0xDFFE], 0x01);
+  EXPECT_EQ(hardware.block[0xDFFF], 0x80);
 }
 
-TEST_F(Sg1000Test, KeypadPortsAnswerFromTheKeys) {
+TEST_F(Sg1000Test, PadPortsAnswerFromTheInput) {
   Program({
       0xDB, 0xDC, 0x47,  // in a, (0xDC); ld b, a
       0xDB, 0xDD, 0x4F,  // in a, (0xDD); ld c, a
@@ -114,29 +133,34 @@ TEST_F(Sg1000Test, KeypadPortsAnswerFromTheKeys) {
       0xDB, 0x42,        // in a, (0x42)
       0x76,
   });
+  using namespace quillon;
   struct Case {
-    std::vector<int> keys;
+    std::uint32_t pad1, pad2;
+    bool reset;
     std::uint8_t a, b;
   };
-  const int num = host::VK_NUMPAD0;
   const Case cases[] = {
-      {{}, 0xFF, 0xFF},
-      {{num + 4, num + 7}, 0xEB, 0xFF},
-      {{num + 0}, 0xFF, 0xEF},
-      {{num + 8, num + 2, num + 6, num + 9}, 0xD4, 0xFF},
-      {{host::VK_LEFT, 'A'}, 0xEB, 0xFF},
-      {{host::VK_UP, host::VK_DOWN, host::VK_RIGHT, 'S'}, 0xD4, 0xFF},
+      {0, 0, false, 0xFF, 0xFF},
+      {kButtonLeft | kButtonA, 0, false, 0xEB, 0xFF},
+      {0, 0, true, 0xFF, 0xEF},
+      {kButtonUp | kButtonDown | kButtonRight | kButtonB, 0, false, 0xD4, 0xFF},
+      {kButtonC | kButtonStart, 0, false, 0xFF, 0xFF},  // nothing on this pad
+      // Player 2: up and down in port 0xDC, the rest in 0xDD.
+      {0, kButtonUp | kButtonDown, false, 0x3F, 0xFF},
+      {0, kButtonLeft | kButtonRight | kButtonA | kButtonB, false, 0xFF, 0xF0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.keys));
-    for (int key : c.keys) backend.SetKey(key, true);
-    SgReadKeypad();
-    driver->Reset();
-    z80_run(sg1000.z80, 200);
+    SCOPED_TRACE(testing::Message() << c.pad1 << " " << c.pad2 << " " << c.reset);
+    Input input;
+    input.pads[0] = c.pad1;
+    input.pads[1] = c.pad2;
+    input.reset = c.reset;
+    SgSetInput(console(), input);
+    SgSetUpZ80(console());
+    z80_run(console().z80, 200);
     EXPECT_EQ(Reg(kZ80RegBC), static_cast<std::uint32_t>(c.a << 8 | c.b));
     EXPECT_EQ(Reg(kZ80RegDE), static_cast<std::uint32_t>(c.a << 8 | c.b));
     EXPECT_EQ(Reg(kZ80RegAF) >> 8, 0xFFu);
-    for (int key : c.keys) backend.SetKey(key, false);
   }
 }
 
@@ -153,28 +177,28 @@ TEST_F(Sg1000Test, VideoAndSoundPorts) {
       0x3E, 0x92, 0xD3, 0x7E,  // PSG: channel 0 attenuation 2
       0x76,
   });
-  sg1000.vdp.status = 0x80;
-  z80_run(sg1000.z80, 1000);
-  EXPECT_EQ(sg1000.vdp.memory[0x1234], 0xAA);
+  console().vdp.status = 0x80;
+  z80_run(console().z80, 1000);
+  EXPECT_EQ(console().vdp.memory[0x1234], 0xAA);
   EXPECT_EQ(Reg(kZ80RegBC), 0xAA80u);
-  EXPECT_EQ(sg1000.vdp.status, 0);
-  EXPECT_EQ(sg1000.psg.registers[0] & 15, 5);
-  EXPECT_EQ(sg1000.psg.registers[1], 2);
+  EXPECT_EQ(console().vdp.status, 0);
+  EXPECT_EQ(console().psg.registers[0] & 15, 5);
+  EXPECT_EQ(console().psg.registers[1], 2);
 }
 
 TEST_F(Sg1000Test, TheFrameEndsWithAnInterruptTakenOnlyWhenEnabled) {
-  sg1000.block[0x38] = 0x76;
+  console().block[0x38] = 0x76;
   for (bool enabled : {true, false}) {
     SCOPED_TRACE(enabled);
     Program({0xED, 0x56, static_cast<std::uint8_t>(enabled ? 0xFB : 0xF3), 0x76});  // im 1; ei or di; halt
-    SgRunFrame();
-    EXPECT_EQ(sg1000.vdp.line, 0);
-    EXPECT_TRUE(TmsReadStatus(sg1000.vdp) & kTmsStatusFrame);
+    SgRunFrame(console());
+    EXPECT_EQ(console().vdp.line, 0);
+    EXPECT_TRUE(TmsReadStatus(console().vdp) & kTmsStatusFrame);
     EXPECT_EQ(Reg(kZ80RegIrqLine), 0u);
     if (enabled) {
       EXPECT_EQ(Reg(kZ80RegPC), 0x0038u);
       EXPECT_EQ(Reg(kZ80RegSP), 0xFFFEu);
-      EXPECT_EQ(sg1000.block[0xDFFE], 0x04);  // past the halt
+      EXPECT_EQ(console().block[0xDFFE], 0x04);  // past the halt
     } else {
       EXPECT_EQ(Reg(kZ80RegPC), 0x0003u);
     }
@@ -185,18 +209,21 @@ TEST_F(Sg1000Test, RunPresentsEveryFrameAndHandsOverOneFrameOfSound) {
   OpenMainWindow();
   SoundCreate(shell.mainWindow);
   ASSERT_TRUE(SoundIsReady());
-  Program({
-      0x3E, 0x8E, 0xD3, 0x7F,  // tone 0, period 254
-      0x3E, 0x0F, 0xD3, 0x7F,  //
-      0x3E, 0x90, 0xD3, 0x7F,  // full volume
-      0x76,
-  });
+  WriteFile("game.sg", {
+                           0x3E, 0x8E, 0xD3, 0x7F,  // tone 0, period 254
+                           0x3E, 0x0F, 0xD3, 0x7F,  //
+                           0x3E, 0x90, 0xD3, 0x7F,  // full volume
+                           0x76,
+                       });
+  Sg1000Driver driver;
+  ASSERT_TRUE(driver.LoadRom("game.sg"));
   const std::size_t before = backend.RecordedSound().size();
   columns256 = true;
   backend.frameLimit = 4;
-  driver->Run();
+  driver.Run();
   EXPECT_EQ(backend.FramesCompleted(), 4);
   EXPECT_EQ(backend.PicturesShown(), 4);
+  EXPECT_EQ(driver.machine()->frame_count(), 4u);
   EXPECT_FALSE(columns256);
   EXPECT_FALSE(shell.running);
   EXPECT_TRUE(shell.quit);
@@ -215,10 +242,42 @@ TEST_F(Sg1000Test, RunPresentsEveryFrameAndHandsOverOneFrameOfSound) {
   EXPECT_GT(loud, 100);
 }
 
+TEST_F(Sg1000Test, TheKeypadStandsInForThePad) {
+  OpenMainWindow();
+  WriteFile("game.sg", {0x76});
+  Sg1000Driver driver;
+  ASSERT_TRUE(driver.LoadRom("game.sg"));
+  struct Case {
+    std::vector<int> keys;
+    std::uint8_t a, b;
+  };
+  const int num = host::VK_NUMPAD0;
+  const Case cases[] = {
+      {{}, 0xFF, 0xFF},
+      {{num + 4, num + 7}, 0xEB, 0xFF},
+      {{num + 0}, 0xFF, 0xEF},
+      {{num + 8, num + 2, num + 6, num + 9}, 0xD4, 0xFF},
+      {{host::VK_LEFT, 'A'}, 0xEB, 0xFF},
+      {{host::VK_UP, host::VK_DOWN, host::VK_RIGHT, 'S'}, 0xD4, 0xFF},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.keys));
+    for (int key : c.keys) backend.SetKey(key, true);
+    backend.frameLimit = backend.FramesCompleted() + 1;
+    driver.Run();
+    const Sg1000Console& hardware = dynamic_cast<Sg1000Machine&>(*driver.machine()).hardware();
+    EXPECT_EQ(SgPadByteA(hardware), c.a);
+    EXPECT_EQ(SgPadByteB(hardware), c.b);
+    for (int key : c.keys) backend.SetKey(key, false);
+  }
+}
+
 TEST_F(Sg1000Test, AQuitMessageEndsTheLoopBeforeTheNextFrame) {
-  Program({0x76});
+  WriteFile("game.sg", {0x76});
+  Sg1000Driver driver;
+  ASSERT_TRUE(driver.LoadRom("game.sg"));
   host::PostQuitMessage(0);
-  driver->Run();
+  driver.Run();
   EXPECT_EQ(backend.FramesCompleted(), 0);
   EXPECT_TRUE(shell.quit);
 }

@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "genesis/genesis_driver.h"
-#include "sg1000/sg1000.h"
-#include "sms/sms.h"
+#include "sg1000/sg1000_driver.h"
+#include "sms/sms_driver.h"
 #include "support/headless_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "genesis/genesis_driver.h"
-#include "sms/sms.h"
+#include "sms/sms_driver.h"
 #include "support/headless_fixture.h"
 #include "support/zip_builder.h"
 

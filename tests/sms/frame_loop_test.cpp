@@ -1,6 +1,6 @@
-// The Master System / Game Gear frame loop: the frame interrupt as the chip
-// raises it, the picture framed in its border or the Game Gear's screen
-// scaled from its field, one frame of PSG sound, the pause button, the
+// The Master System / Game Gear driver's frame loop around its machine: the
+// frame interrupt as the chip raises it, the picture framed in its border,
+// one frame of PSG sound, the keys standing in for the pads and buttons, the
 // title, and nothing run without an image.
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sms/sms.h"
+#include "sms/sms_driver.h"
 #include "sound/sound.h"
 #include "support/headless_fixture.h"
 
@@ -48,21 +49,29 @@ class SmsFrameLoopTest : public HeadlessTest {
     SoundResetState();
     HeadlessTest::TearDown();
   }
-  void RunFrames(long frames, const std::vector<std::uint8_t>& image) {
-    WriteFile("game.gg", image);
-    ASSERT_TRUE(driver.LoadRom("game.gg"));
+  void Load(const std::vector<std::uint8_t>& image) {
+    WriteFile("game.sms", image);
+    ASSERT_TRUE(driver.LoadRom("game.sms"));
+  }
+  void RunFrames(long frames) {
     backend.frameLimit = backend.FramesCompleted() + frames;  // counted over the whole test
     driver.Run();
   }
+  void RunFrames(long frames, const std::vector<std::uint8_t>& image) {
+    Load(image);
+    RunFrames(frames);
+  }
+  // The console inside the driver's machine.
+  SmsConsole& Console() { return dynamic_cast<MasterSystemMachine&>(*driver.machine()).hardware(); }
   MasterSystemDriver driver;
 };
 
 TEST_F(SmsFrameLoopTest, OneInterruptPerFrameWhenEnabled) {
   RunFrames(3, CountingCartridge());
   // Raised at line 193 of each frame and served at once.
-  EXPECT_EQ(sms.ram[0], 3);
-  EXPECT_EQ(sms.ram[0x1FEF], 0x00) << "the stack starts where the firmware leaves it";
-  EXPECT_EQ(sms.ram[0x1FEE], 0x1D) << "a return address into the loop";
+  EXPECT_EQ(Console().ram[0], 3);
+  EXPECT_EQ(Console().ram[0x1FEF], 0x00) << "the stack starts where the firmware leaves it";
+  EXPECT_EQ(Console().ram[0x1FEE], 0x1D) << "a return address into the loop";
   EXPECT_EQ(backend.FramesCompleted(), 3);
   EXPECT_EQ(backend.PicturesShown(), 3);
   EXPECT_FALSE(shell.running);
@@ -72,10 +81,10 @@ TEST_F(SmsFrameLoopTest, OneInterruptPerFrameWhenEnabled) {
 
 TEST_F(SmsFrameLoopTest, NoInterruptWhileDisabled) {
   RunFrames(3, CountingCartridge(false));
-  EXPECT_EQ(sms.ram[0], 0);
+  EXPECT_EQ(Console().ram[0], 0);
   EXPECT_EQ(backend.FramesCompleted(), 3);
   RunFrames(3, CountingCartridge(true, false));  // the chip's enable bit is clear
-  EXPECT_EQ(sms.ram[0], 0);
+  EXPECT_EQ(Console().ram[0], 0);
 }
 
 TEST_F(SmsFrameLoopTest, AnInterruptRaisedWhileTheZ80HasThemDisabledIsTakenLater) {
@@ -86,17 +95,45 @@ TEST_F(SmsFrameLoopTest, AnInterruptRaisedWhileTheZ80HasThemDisabledIsTakenLater
   const std::uint8_t wait[] = {0xDB, 0x7E, 0xFE, 0xD0, 0x20, 0xFA, 0xFB, 0x76, 0x18, 0xFD};
   std::memcpy(image.data() + 27, wait, sizeof wait);
   RunFrames(1, image);
-  EXPECT_EQ(sms.ram[0], 1);
+  EXPECT_EQ(Console().ram[0], 1);
 }
 
 TEST_F(SmsFrameLoopTest, ThePauseKeyRaisesOneNmiPerPress) {
-  WriteFile("game.sms", CountingCartridge());
-  ASSERT_TRUE(driver.LoadRom("game.sms"));
+  Load(CountingCartridge());
   std::string error;
   ASSERT_TRUE(host::headless::ParseKeyScript("1-3:Enter,6:Enter", backend.keyScript, error)) << error;
-  backend.frameLimit = 8;
-  driver.Run();
-  EXPECT_EQ(sms.ram[1], 2);
+  RunFrames(8);
+  EXPECT_EQ(Console().ram[1], 2);
+}
+
+TEST_F(SmsFrameLoopTest, KeysStandInForThePadsAndButtons) {
+  struct Case {
+    std::vector<int> keys;
+    std::uint8_t pad1, pad2;
+    bool reset;
+  };
+  const Case cases[] = {
+      {{}, 0xFF, 0xFF, false},
+      {{host::VK_UP, host::VK_RIGHT}, 0xF6, 0xFF, false},
+      {{host::VK_DOWN, host::VK_LEFT}, 0xF9, 0xFF, false},
+      {{'A', 'S'}, 0xCF, 0xFF, false},
+      {{host::VK_NUMPAD0 + 1}, 0xEF, 0xFF, false},
+      {{host::VK_F1 + 3}, 0xDF, 0xFF, false},
+      // Pad 2 on T G F H, J and K.
+      {{'T', 'F'}, 0xFF, 0xFA, false},
+      {{'G', 'H', 'J', 'K'}, 0xFF, 0xC5, false},
+      {{0x08}, 0xFF, 0xFF, true},  // Backspace: the reset button
+  };
+  Load(CountingCartridge());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.keys));
+    for (int key : c.keys) backend.SetKey(key, true);
+    RunFrames(1);
+    EXPECT_EQ(Console().input.pad1, c.pad1);
+    EXPECT_EQ(Console().input.pad2, c.pad2);
+    EXPECT_EQ(Console().input.reset, c.reset);
+    for (int key : c.keys) backend.SetKey(key, false);
+  }
 }
 
 TEST_F(SmsFrameLoopTest, TheFrameIsPresentedWithItsPalette) {
@@ -114,60 +151,44 @@ TEST_F(SmsFrameLoopTest, TheFrameIsPresentedWithItsPalette) {
   EXPECT_EQ(rgb[2], 0);
 }
 
-// Line y of the field in colour 1 + (y % 7), so where a line and column end
-// up is visible in the frame buffer.
-void FillField() {
-  for (int y = 0; y < kSmsLines; ++y) {
-    for (int x = 0; x < kSmsLineWidth; ++x) {
-      sms.field[static_cast<std::size_t>(y * kSmsLineWidth + x)] = static_cast<std::uint8_t>(x == 0 ? 31 : 1 + y % 7);
-    }
-  }
-}
-
-TEST_F(SmsFrameLoopTest, TheMasterSystemPictureIsFramedByTheBackdropAndTheGameGearScreenScaled) {
-  // Master System: the backdrop colour 16 + 5 all around the 256 x 192 picture.
-  SmsVdpWrite(kSmsVdpControlPort, 0x05);
-  SmsVdpWrite(kSmsVdpControlPort, 0x87);
-  RunFrames(1, CountingCartridge());
-  for (int y : {0, 15, 208, 239}) {
-    for (int x : {0, 100, 319}) EXPECT_EQ(FrameBuffer[y * kFrameWidth + x], 21) << x << "," << y;
+TEST_F(SmsFrameLoopTest, TheMasterSystemPictureIsFramedByTheBackdrop) {
+  // Backdrop colour 16 + 5 red, all around the 256 x 192 picture; the
+  // cartridge's tile 0 shows colour 0, black.
+  Load(CountingCartridge());
+  SmsConsole& console = Console();
+  for (std::uint8_t byte : {0x05, 0x87, 0x15, 0xC0}) SmsVdpWrite(console, kSmsVdpControlPort, byte);
+  SmsVdpWrite(console, kSmsVdpDataPort, 0x03);
+  RunFrames(1);
+  ASSERT_TRUE(backend.LastPicture().has_value());
+  const std::vector<std::uint8_t> rgb = backend.LastPicture()->ToRgb();
+  ASSERT_EQ(rgb.size(), 320u * 224 * 3);
+  auto red = [&rgb](int x, int y) {
+    const std::size_t at = (static_cast<std::size_t>(y) * 320 + x) * 3;
+    return rgb[at] == 248 && rgb[at + 1] == 0 && rgb[at + 2] == 0;
+  };
+  for (int y : {0, 15, 208, 223}) {
+    for (int x : {0, 100, 319}) EXPECT_TRUE(red(x, y)) << x << "," << y;
   }
   for (int y : {16, 100, 207}) {
-    for (int x : {0, 31, 288, 319}) EXPECT_EQ(FrameBuffer[y * kFrameWidth + x], 21) << x << "," << y;
+    for (int x : {0, 31, 288, 319}) EXPECT_TRUE(red(x, y)) << x << "," << y;
     // The left column is blanked (the firmware's register 0); line 0 was
     // drawn before the cartridge turned the display on.
-    for (int x : {32, 39}) EXPECT_EQ(FrameBuffer[y * kFrameWidth + x], 21) << x << "," << y;
+    for (int x : {32, 39}) EXPECT_TRUE(red(x, y)) << x << "," << y;
     if (y > 16) {
-      for (int x : {40, 287}) EXPECT_EQ(FrameBuffer[y * kFrameWidth + x], 0) << x << "," << y;  // tile 0
+      for (int x : {40, 287}) EXPECT_FALSE(red(x, y)) << x << "," << y;  // tile 0
     }
   }
 
-  // Game Gear: columns 48-207 and lines 24-167 of the field, one and a half
-  // times as large in the middle, black around.
+  // The Game Gear's screen in its black case.
   MasterSystemDriver gameGear(MasterSystemDriver::Console::GameGear);
   WriteFile("game.gg", CountingCartridge());
   ASSERT_TRUE(gameGear.LoadRom("game.gg"));
   backend.frameLimit = backend.FramesCompleted() + 1;
   gameGear.Run();
-  FillField();
-  sms.field[24 * kSmsLineWidth + 47] = 30;  // just outside the screen
-  sms.field[24 * kSmsLineWidth + 48] = 29;  // its first pixel
-  sms.field[167 * kSmsLineWidth + 207] = 28;  // its last
-  SmsFinishPicture();
-  auto at = [](int x, int y) { return FrameBuffer[y * kFrameWidth + x]; };
-  EXPECT_EQ(at(40, 4), 29);
-  EXPECT_EQ(at(41, 4), 29);
-  EXPECT_EQ(at(40, 5), 29);
-  EXPECT_EQ(at(42, 4), 1 + 24 % 7);
-  EXPECT_EQ(at(279, 219), 28);
-  EXPECT_EQ(at(278, 219), 1 + 167 % 7);  // odd source columns and lines show once
-  EXPECT_EQ(at(279, 218), 1 + 166 % 7);
-  EXPECT_EQ(at(40, 7), 1 + 26 % 7);  // output rows 4, 5 show line 24, 6 line 25, 7 and 8 line 26
-  for (int x : {0, 39, 280, 319}) EXPECT_EQ(at(x, 100), kSmsBlackEntry) << x;
-  for (int y : {0, 3, 220, 239}) EXPECT_EQ(at(100, y), kSmsBlackEntry) << y;
-  for (int y = 4; y < 220; ++y) {
-    for (int x = 40; x < 280; ++x) ASSERT_NE(at(x, y), 30) << x << "," << y;
-  }
+  const quillon::Picture picture = gameGear.machine()->picture();
+  EXPECT_EQ(picture.width, 160);
+  EXPECT_EQ(picture.height, 144);
+  EXPECT_EQ(picture.border, 0u);
   EXPECT_EQ(host::GetWindowTitle(shell.mainWindow), "Quillon .51a (GG) - 0 FPS");
 }
 
@@ -188,8 +209,7 @@ TEST_F(SmsFrameLoopTest, EachFrameHandsOnePsgFrameToTheStream) {
 }
 
 TEST_F(SmsFrameLoopTest, NothingRunsAfterAFailedLoad) {
-  WriteFile("good.sms", CountingCartridge());
-  ASSERT_TRUE(driver.LoadRom("good.sms"));
+  Load(CountingCartridge());
   WriteFile("empty.sms", {});
   MasterSystemDriver second;
   EXPECT_FALSE(second.LoadRom("empty.sms"));
@@ -198,6 +218,23 @@ TEST_F(SmsFrameLoopTest, NothingRunsAfterAFailedLoad) {
   EXPECT_EQ(backend.FramesCompleted(), 0);
   EXPECT_FALSE(shell.running);
   EXPECT_FALSE(columns256);
+  // A failed load also ends the machine of the image loaded before.
+  EXPECT_FALSE(driver.LoadRom("empty.sms"));
+  EXPECT_EQ(driver.machine(), nullptr);
+  driver.Run();
+  EXPECT_EQ(backend.FramesCompleted(), 0);
+}
+
+TEST_F(SmsFrameLoopTest, AChangedSoundRateRemakesTheMachineWhereItWas) {
+  ASSERT_EQ(SoundCreate(shell.mainWindow), 0);
+  RunFrames(3, CountingCartridge());
+  const quillon::Machine* before = driver.machine();
+  SoundSetRate(11025);
+  RunFrames(2);
+  EXPECT_NE(driver.machine(), before);
+  EXPECT_EQ(driver.machine()->frame_count(), 5u);
+  EXPECT_EQ(Console().ram[0], 5) << "the interrupts counted on";
+  EXPECT_EQ(Console().psg.sampleRate, 11025);
 }
 
 }  // namespace

@@ -1,54 +1,82 @@
 // The Master System video chip: the port protocol, registers, colour memory
-// into the shared palette (also the Game Gear's), the status and counters,
+// into the chip's colours (also the Game Gear's), the status and counters,
 // the line and frame interrupts, the tile cache and the lines it draws.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 #include "sms/sms.h"
-#include "video/video.h"
 
 namespace {
 
-void Control(std::uint8_t first, std::uint8_t second) {
-  SmsVdpWrite(kSmsVdpControlPort, first);
-  SmsVdpWrite(kSmsVdpControlPort, second);
-}
-void Data(std::initializer_list<std::uint8_t> bytes) {
-  for (std::uint8_t b : bytes) SmsVdpWrite(kSmsVdpDataPort, b);
-}
-std::uint8_t ReadData() { return SmsVdpRead(kSmsVdpDataPort); }
-void SetRegister(int r, std::uint8_t value) { Control(value, static_cast<std::uint8_t>(0x80 | r)); }
-std::uint8_t* Vram() { return sms.video.videoMemory; }
-std::uint16_t Register(int r) { return sms.video.vdp.registers[r]; }
-
 class SmsVdpTest : public ::testing::Test {
  protected:
-  void SetUp() override { SmsVdpCreate(); }
+  void SetUp() override { SmsVdpCreate(console->video, false); }
+
+  void Control(std::uint8_t first, std::uint8_t second) {
+    SmsVdpWrite(*console, kSmsVdpControlPort, first);
+    SmsVdpWrite(*console, kSmsVdpControlPort, second);
+  }
+  void Data(std::initializer_list<std::uint8_t> bytes) {
+    for (std::uint8_t b : bytes) SmsVdpWrite(*console, kSmsVdpDataPort, b);
+  }
+  std::uint8_t ReadData() { return SmsVdpRead(*console, kSmsVdpDataPort); }
+  void SetRegister(int r, std::uint8_t value) { Control(value, static_cast<std::uint8_t>(0x80 | r)); }
+  std::uint8_t* Vram() { return console->video.videoMemory; }
+  std::uint16_t Register(int r) { return console->video.vdp.registers[r]; }
+  std::uint32_t Colour(int i) { return console->video.palette[i]; }
+
+  // Runs lines first..last (inclusive) of the beam; returns the lines after
+  // which the interrupt output was up.
+  std::vector<int> RunLines(int first, int last) {
+    std::vector<int> up;
+    for (int line = first; line <= last; ++line) {
+      if (SmsVdpStartLine(console->video, line)) up.push_back(line);
+    }
+    return up;
+  }
+
+  // Rows of a tile as bit planes: four bytes per row.
+  void PutTile(int tile, const std::array<std::array<std::uint8_t, 4>, 8>& rows) {
+    for (int r = 0; r < 8; ++r) std::memcpy(Vram() + tile * 32 + r * 4, rows[static_cast<std::size_t>(r)].data(), 4);
+  }
+  void SolidTile(int tile, int colour) {
+    std::array<std::uint8_t, 4> row{};
+    for (int plane = 0; plane < 4; ++plane) row[static_cast<std::size_t>(plane)] = (colour >> plane) & 1 ? 0xFF : 0;
+    PutTile(tile, {row, row, row, row, row, row, row, row});
+  }
+  // Row 0: 9 8 8 8 8 8 8 10; row 7: 0 0 0 0 0 0 0 4; other rows 0.
+  void AsymmetricTile(int tile) {
+    PutTile(tile, {{{0x80, 0x01, 0x00, 0xFF}, {}, {}, {}, {}, {}, {}, {0x00, 0x00, 0x01, 0x00}}});
+  }
+  std::vector<int> CacheRow(int variant, int tile, int row) {
+    const std::uint8_t* p = console->video.tileCache + variant * 32768 + tile * 64 + row * 8;
+    return {p, p + 8};
+  }
+
+  std::unique_ptr<SmsConsole> console = std::make_unique<SmsConsole>();
 };
 
 TEST_F(SmsVdpTest, CreationStartsAFreshChip) {
   Vram()[100] = 7;
-  sms.video.colourMemory[3] = 7;
-  HostPalette[31] = {8, 8, 8, 0};
+  console->video.colourMemory[3] = 7;
+  console->video.palette[31] = 0x080808;
   SetRegister(2, 0xFF);
-  SmsVdpWrite(kSmsVdpControlPort, 0x12);  // half a command left behind
-  sms.video.status = 0xE0;
-  SmsVdpCreate();
+  SmsVdpWrite(*console, kSmsVdpControlPort, 0x12);  // half a command left behind
+  console->video.status = 0xE0;
+  SmsVdpCreate(console->video, false);
   // What the console's start-up firmware leaves behind.
   for (int r = 0; r < 16; ++r) EXPECT_EQ(Register(r), r < 11 ? kSmsStartRegisters[r] : 0) << r;
   EXPECT_EQ(Register(0), 0x36);
   EXPECT_EQ(Register(10), 0xFF);
-  EXPECT_EQ(SmsVdpRead(kSmsVdpControlPort), 0);
+  EXPECT_EQ(SmsVdpRead(*console, kSmsVdpControlPort), 0);
   EXPECT_EQ(Vram()[100], 0);
-  EXPECT_EQ(sms.video.colourMemory[3], 0);
-  for (int i = 0; i < 32; ++i) {
-    EXPECT_EQ(HostPalette[i].red + HostPalette[i].green + HostPalette[i].blue, 0) << i;
-    EXPECT_EQ(HostPalette[i].mark, 1) << i;
-  }
+  EXPECT_EQ(console->video.colourMemory[3], 0);
+  for (int i = 0; i < 32; ++i) EXPECT_EQ(Colour(i), 0u) << i;
   Control(0x00, 0x40);  // the next pair starts afresh
   Data({0x11});
   EXPECT_EQ(Vram()[0], 0x11);
@@ -96,76 +124,59 @@ TEST_F(SmsVdpTest, RegistersAndCommandsThatLookLikeThem) {
   Data({0x78});
   EXPECT_EQ(Vram()[0x3000], 0x78);
   // A data read leaves a pending first byte alone; a status read drops it.
-  SmsVdpWrite(kSmsVdpControlPort, 0x05);
+  SmsVdpWrite(*console, kSmsVdpControlPort, 0x05);
   ReadData();
-  SmsVdpWrite(kSmsVdpControlPort, 0x87);
+  SmsVdpWrite(*console, kSmsVdpControlPort, 0x87);
   EXPECT_EQ(Register(7), 0x05);
-  SmsVdpWrite(kSmsVdpControlPort, 0x06);
-  EXPECT_EQ(SmsVdpRead(kSmsVdpControlPort), 0);
+  SmsVdpWrite(*console, kSmsVdpControlPort, 0x06);
+  EXPECT_EQ(SmsVdpRead(*console, kSmsVdpControlPort), 0);
   Control(0x09, 0x87);
   EXPECT_EQ(Register(7), 0x09);
 }
 
-TEST_F(SmsVdpTest, ColourMemoryWritesGoToThePalette) {
-  HostPalette[5].mark = 0;
-  HostPalette[32].mark = 0;
+TEST_F(SmsVdpTest, ColourMemoryWritesGoToTheColours) {
   Control(0x05, 0xC0);
   Data({0x3F});
-  EXPECT_EQ(sms.video.colourMemory[5], 0x3F);
-  const HostPaletteEntry white = HostPalette[5];
-  EXPECT_EQ(white.red, 248);
-  EXPECT_EQ(white.green, 248);
-  EXPECT_EQ(white.blue, 248);
-  EXPECT_EQ(white.mark, 1);
+  EXPECT_EQ(console->video.colourMemory[5], 0x3F);
+  EXPECT_EQ(Colour(5), 0xF8F8F8u);  // white, components with their low three bits clear
+  EXPECT_EQ(Colour(4), 0u);
   // Red in bits 0-1, green 2-3, blue 4-5; four even levels.
   Data({0x24});
-  EXPECT_EQ(HostPalette[6].red, 0);
-  EXPECT_EQ(HostPalette[6].green, 80);
-  EXPECT_EQ(HostPalette[6].blue, 168);
+  EXPECT_EQ(Colour(6), 0x0050A8u);
   // Past entry 31 continues at 0; reads give 0 and change nothing.
   Control(0x1F, 0xC0);
   Data({0x03, 0x0C});
-  EXPECT_EQ(HostPalette[31].red, 248);
-  EXPECT_EQ(HostPalette[0].green, 248);
+  EXPECT_EQ(Colour(31), 0xF80000u);
+  EXPECT_EQ(Colour(0), 0x00F800u);
   EXPECT_EQ(ReadData(), 0);
   Data({0x30});
-  EXPECT_EQ(HostPalette[1].blue, 248);
-  EXPECT_EQ(HostPalette[32].mark, 0);
+  EXPECT_EQ(Colour(1), 0x0000F8u);
+  // Loaded colour memory gives the same colours again.
+  console->video.palette[6] = 0;
+  SmsVdpRebuildPalette(console->video);
+  EXPECT_EQ(Colour(6), 0x0050A8u);
+  EXPECT_EQ(Colour(31), 0xF80000u);
 }
 
 TEST_F(SmsVdpTest, GameGearColoursAreTwelveBitWordsWrittenByTheirOddByte) {
-  SmsVdpCreate(true);
-  HostPalette[3].mark = 0;
+  SmsVdpCreate(console->video, true);
   Control(0x06, 0xC0);  // colour 3 is bytes 6 and 7
   Data({0x5F});         // green 5, red 15: waits for its odd byte
-  EXPECT_EQ(HostPalette[3].mark, 0);
-  EXPECT_EQ(HostPalette[3].red, 0);
+  EXPECT_EQ(Colour(3), 0u);
   Data({0x0A});  // blue 10
-  EXPECT_EQ(sms.video.colourMemory[6], 0x5F);
-  EXPECT_EQ(sms.video.colourMemory[7], 0x0A);
-  EXPECT_EQ(HostPalette[3].red, 248);
-  EXPECT_EQ(HostPalette[3].green, 80);
-  EXPECT_EQ(HostPalette[3].blue, 168);
-  EXPECT_EQ(HostPalette[3].mark, 1);
+  EXPECT_EQ(console->video.colourMemory[6], 0x5F);
+  EXPECT_EQ(console->video.colourMemory[7], 0x0A);
+  EXPECT_EQ(Colour(3), 0xF850A8u);
   // Pure blue and pure red, the colours a Master System reading would swap for black and yellow.
   Control(0x3C, 0xC0);  // colour 30, then on past the end of the 64 bytes to colour 0
   Data({0x00, 0x0F, 0x0F, 0x00, 0xF0, 0x00});
-  EXPECT_EQ((std::array<int, 3>{HostPalette[30].red, HostPalette[30].green, HostPalette[30].blue}),
-            (std::array<int, 3>{0, 0, 248}));
-  EXPECT_EQ((std::array<int, 3>{HostPalette[31].red, HostPalette[31].green, HostPalette[31].blue}),
-            (std::array<int, 3>{248, 0, 0}));
-  EXPECT_EQ(HostPalette[0].green, 248);
-  EXPECT_EQ(HostPalette[0].red, 0);
-}
-
-// Runs lines first..last (inclusive) of the beam; returns the lines after
-// which the interrupt output was up.
-std::vector<int> RunLines(int first, int last) {
-  std::vector<int> up;
-  for (int line = first; line <= last; ++line) {
-    if (SmsVdpStartLine(line)) up.push_back(line);
-  }
-  return up;
+  EXPECT_EQ(Colour(30), 0x0000F8u);
+  EXPECT_EQ(Colour(31), 0xF80000u);
+  EXPECT_EQ(Colour(0), 0x00F800u);
+  console->video.palette[3] = 0;
+  SmsVdpRebuildPalette(console->video);
+  EXPECT_EQ(Colour(3), 0xF850A8u);
+  EXPECT_EQ(Colour(30), 0x0000F8u);
 }
 
 TEST_F(SmsVdpTest, CountersFollowTheBeam) {
@@ -175,8 +186,8 @@ TEST_F(SmsVdpTest, CountersFollowTheBeam) {
   };
   const Case cases[] = {{0, 0x00}, {191, 0xBF}, {192, 0xC0}, {218, 0xDA}, {219, 0xD5}, {240, 0xEA}, {261, 0xFF}};
   for (const Case& c : cases) {
-    SmsVdpStartLine(c.line);
-    EXPECT_EQ(SmsVdpVCounter(), c.v) << c.line;
+    SmsVdpStartLine(console->video, c.line);
+    EXPECT_EQ(SmsVdpVCounter(console->video), c.v) << c.line;
     EXPECT_EQ(SmsVCounterOfLine(c.line), c.v) << c.line;
   }
   // The H counter counts pixel pairs: 0x00 at the first picture pixel
@@ -195,22 +206,22 @@ TEST_F(SmsVdpTest, FrameInterruptIsHeldUntilTheStatusIsRead) {
   SetRegister(1, 0x60);  // display on, frame interrupt enabled
   EXPECT_EQ(RunLines(0, 192), std::vector<int>{});
   EXPECT_EQ(RunLines(193, 195), (std::vector<int>{193, 194, 195}));  // line 0xC1 raised it
-  EXPECT_TRUE(SmsVdpIrqPending());
+  EXPECT_TRUE(SmsVdpIrqPending(console->video));
   SetRegister(1, 0x40);  // the enable bit gates the flag at once
-  EXPECT_FALSE(SmsVdpIrqPending());
+  EXPECT_FALSE(SmsVdpIrqPending(console->video));
   SetRegister(1, 0x60);
-  EXPECT_TRUE(SmsVdpIrqPending());
-  SmsVdpWrite(kSmsVdpControlPort, 0x12);  // half a command
-  EXPECT_EQ(SmsVdpRead(kSmsVdpControlPort), kSmsStatusFrame);
-  EXPECT_FALSE(SmsVdpIrqPending());
-  EXPECT_EQ(SmsVdpRead(kSmsVdpControlPort), 0);
+  EXPECT_TRUE(SmsVdpIrqPending(console->video));
+  SmsVdpWrite(*console, kSmsVdpControlPort, 0x12);  // half a command
+  EXPECT_EQ(SmsVdpRead(*console, kSmsVdpControlPort), kSmsStatusFrame);
+  EXPECT_FALSE(SmsVdpIrqPending(console->video));
+  EXPECT_EQ(SmsVdpRead(*console, kSmsVdpControlPort), 0);
   Control(0x0C, 0x87);  // the read dropped the half command
   EXPECT_EQ(Register(7), 0x0C);
   // With the enable bit clear the flag is still set and read.
   SetRegister(1, 0x40);
   RunLines(193, 193);
-  EXPECT_FALSE(SmsVdpIrqPending());
-  EXPECT_EQ(SmsVdpRead(kSmsVdpControlPort), kSmsStatusFrame);
+  EXPECT_FALSE(SmsVdpIrqPending(console->video));
+  EXPECT_EQ(SmsVdpRead(*console, kSmsVdpControlPort), kSmsStatusFrame);
 }
 
 TEST_F(SmsVdpTest, LineInterruptCountsDownRegisterTen) {
@@ -230,16 +241,16 @@ TEST_F(SmsVdpTest, LineInterruptCountsDownRegisterTen) {
       {0xFF, {}},
   };
   for (const Case& c : cases) {
-    SmsVdpCreate();
+    SmsVdpCreate(console->video, false);
     SetRegister(0, 0x16);  // line interrupt enabled
     SetRegister(1, 0x40);  // frame interrupt not
     SetRegister(10, c.r10);
     RunLines(193, 261);  // blanking lines load the counter
     std::vector<int> raised;
     for (int line = 0; line < 262; ++line) {
-      if (SmsVdpStartLine(line)) {
+      if (SmsVdpStartLine(console->video, line)) {
         raised.push_back(line);
-        SmsVdpRead(kSmsVdpControlPort);  // acknowledged
+        SmsVdpRead(*console, kSmsVdpControlPort);  // acknowledged
       }
     }
     if (c.r10 == 0) {
@@ -251,46 +262,28 @@ TEST_F(SmsVdpTest, LineInterruptCountsDownRegisterTen) {
     }
   }
   // Held while not acknowledged, and gated by register 0 bit 4.
-  SmsVdpCreate();
+  SmsVdpCreate(console->video, false);
   SetRegister(0, 0x06);
   SetRegister(10, 2);
   RunLines(193, 261);
-  SmsVdpRead(kSmsVdpControlPort);  // the frame flag of line 193 out of the way
+  SmsVdpRead(*console, kSmsVdpControlPort);  // the frame flag of line 193 out of the way
   EXPECT_EQ(RunLines(0, 3), std::vector<int>{});
   SetRegister(0, 0x16);
-  EXPECT_TRUE(SmsVdpIrqPending());  // pending since line 2 ended
-  EXPECT_EQ(SmsVdpRead(kSmsVdpControlPort), 0);  // the line flag is not a status bit
-  EXPECT_FALSE(SmsVdpIrqPending());
+  EXPECT_TRUE(SmsVdpIrqPending(console->video));  // pending since line 2 ended
+  EXPECT_EQ(SmsVdpRead(*console, kSmsVdpControlPort), 0);  // the line flag is not a status bit
+  EXPECT_FALSE(SmsVdpIrqPending(console->video));
   // A new value of register 10 is taken at the next reload: the end of line
   // 5 (2, 1, 0, out), then after every line.
   SetRegister(10, 0);
   EXPECT_EQ(RunLines(4, 6), std::vector<int>{6});
-  SmsVdpRead(kSmsVdpControlPort);
+  SmsVdpRead(*console, kSmsVdpControlPort);
   EXPECT_EQ(RunLines(7, 7), std::vector<int>{7});
-}
-
-// Rows of a tile as bit planes: four bytes per row.
-void PutTile(int tile, const std::array<std::array<std::uint8_t, 4>, 8>& rows) {
-  for (int r = 0; r < 8; ++r) std::memcpy(Vram() + tile * 32 + r * 4, rows[static_cast<std::size_t>(r)].data(), 4);
-}
-void SolidTile(int tile, int colour) {
-  std::array<std::uint8_t, 4> row{};
-  for (int plane = 0; plane < 4; ++plane) row[static_cast<std::size_t>(plane)] = (colour >> plane) & 1 ? 0xFF : 0;
-  PutTile(tile, {row, row, row, row, row, row, row, row});
-}
-// Row 0: 9 8 8 8 8 8 8 10; row 7: 0 0 0 0 0 0 0 4; other rows 0.
-void AsymmetricTile(int tile) {
-  PutTile(tile, {{{0x80, 0x01, 0x00, 0xFF}, {}, {}, {}, {}, {}, {}, {0x00, 0x00, 0x01, 0x00}}});
-}
-std::vector<int> CacheRow(int variant, int tile, int row) {
-  const std::uint8_t* p = sms.video.tileCache + variant * 32768 + tile * 64 + row * 8;
-  return {p, p + 8};
 }
 
 TEST_F(SmsVdpTest, TileCacheHoldsFourVariants) {
   AsymmetricTile(3);
   AsymmetricTile(511);
-  SmsVdpDecodeTiles();
+  SmsVdpDecodeTiles(console->video);
   for (int tile : {3, 511}) {
     SCOPED_TRACE(tile);
     EXPECT_EQ(CacheRow(0, tile, 0), (std::vector<int>{9, 8, 8, 8, 8, 8, 8, 10}));
@@ -305,7 +298,7 @@ TEST_F(SmsVdpTest, TileCacheHoldsFourVariants) {
   EXPECT_EQ(CacheRow(0, 4, 0), (std::vector<int>(8, 0)));
   // Rebuilt from video memory each time.
   SolidTile(3, 15);
-  SmsVdpDecodeTiles();
+  SmsVdpDecodeTiles(console->video);
   EXPECT_EQ(CacheRow(3, 3, 4), (std::vector<int>(8, 15)));
 }
 
@@ -322,22 +315,22 @@ class SmsRenderTest : public SmsVdpTest {
     Vram()[0x3F00] = 0xD0;
     SolidTile(1, 3);
   }
-  static void Name(int column, int row, std::uint16_t entry) {
+  void Name(int column, int row, std::uint16_t entry) {
     std::uint8_t* at = Vram() + 0x3800 + row * 64 + column * 2;
     at[0] = static_cast<std::uint8_t>(entry);
     at[1] = static_cast<std::uint8_t>(entry >> 8);
   }
-  static void Sprite(int i, int y, int x, int pattern) {
+  void Sprite(int i, int y, int x, int pattern) {
     Vram()[0x3F00 + i] = static_cast<std::uint8_t>(y);
     Vram()[0x3F80 + 2 * i] = static_cast<std::uint8_t>(x);
     Vram()[0x3F81 + 2 * i] = static_cast<std::uint8_t>(pattern);
   }
   std::vector<int> Line(int y) {
-    SmsVdpStartLine(0);   // a new frame takes register 9
-    SmsVdpDecodeTiles();  // video memory was written directly
+    SmsVdpStartLine(console->video, 0);   // a new frame takes register 9
+    SmsVdpDecodeTiles(console->video);  // video memory was written directly
     std::uint8_t line[256];
     std::memset(line, 0xEE, sizeof line);
-    SmsVdpRenderLine(y, line);
+    SmsVdpRenderLine(console->video, y, line);
     return {line, line + 256};
   }
   static std::vector<int> Span(const std::vector<int>& line, int from, int count) {
@@ -387,13 +380,13 @@ TEST_F(SmsRenderTest, ScrollingTurnsTheLineAndPicksTheRow) {
   EXPECT_EQ(Line(20)[248], 19);
 
   // A new value waits for the next frame.
-  SmsVdpStartLine(0);
+  SmsVdpStartLine(console->video, 0);
   SetRegister(9, 10);
   std::uint8_t pixels[256];
-  SmsVdpRenderLine(14, pixels);
+  SmsVdpRenderLine(console->video, 14, pixels);
   EXPECT_EQ(pixels[0], 0);  // still 220: v = 234 mod 224 = 10, row 1
-  SmsVdpStartLine(0);
-  SmsVdpRenderLine(14, pixels);
+  SmsVdpStartLine(console->video, 0);
+  SmsVdpRenderLine(console->video, 14, pixels);
   EXPECT_EQ(pixels[0], 19);  // v = 24: row 3
 }
 
@@ -474,22 +467,22 @@ TEST_F(SmsRenderTest, EightSpritesALineSetOverflowAndOverlapsSetCollision) {
   std::vector<int> line = Line(50);
   for (int i = 0; i < 8; ++i) EXPECT_EQ(line[static_cast<std::size_t>(10 + 20 * i)], 25) << i;
   EXPECT_EQ(line[170], 0) << "the ninth sprite is not drawn";
-  EXPECT_EQ(sms.video.status, kSmsStatusOverflow);
-  EXPECT_EQ(SmsVdpRead(kSmsVdpControlPort), kSmsStatusOverflow);
+  EXPECT_EQ(console->video.status, kSmsStatusOverflow);
+  EXPECT_EQ(SmsVdpRead(*console, kSmsVdpControlPort), kSmsStatusOverflow);
 
   Sprite(1, 49, 14, 5);  // overlaps sprite 0 by four columns; eight on the line now
   Sprite(8, 0xD0, 0, 0);
   line = Line(50);
-  EXPECT_EQ(sms.video.status, kSmsStatusCollision);
+  EXPECT_EQ(console->video.status, kSmsStatusCollision);
   Line(58);  // flags stay until read
-  EXPECT_EQ(SmsVdpRead(kSmsVdpControlPort), kSmsStatusCollision);
+  EXPECT_EQ(SmsVdpRead(*console, kSmsVdpControlPort), kSmsStatusCollision);
   Sprite(1, 49, 18, 5);  // side by side: no common pixel
   Line(50);
-  EXPECT_EQ(sms.video.status, 0);
+  EXPECT_EQ(console->video.status, 0);
   // Transparent pixels never collide: tile 4 is empty.
   Sprite(1, 49, 14, 4);
   Line(50);
-  EXPECT_EQ(sms.video.status, 0);
+  EXPECT_EQ(console->video.status, 0);
 }
 
 TEST_F(SmsRenderTest, ZoomedSpritesAndTilePriority) {

@@ -1,13 +1,16 @@
 // Speed of SG-1000 frames on a busy scene: the Z80 never idles and the video
 // chip draws a full graphics I screen with four 16 x 16 sprites on most lines.
-// The frame includes the 192 lines with their Z80 slices, the drawing (every
-// second frame), the PSG's frame of sound and the interrupt; presentation is
-// the shared blitters' cost and is left out.
+// The frame is the machine's: the 192 lines with their Z80 slices, the
+// drawing (every second frame) and its colours, the PSG's frame of sound and
+// the interrupt; framing and presentation are the front end's and left out.
 //
 //   bench_sg1000 [frames]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+
+#include <memory>
+#include <vector>
 
 #include "sg1000/sg1000.h"
 
@@ -38,8 +41,7 @@ const std::uint8_t kHandler[] = {
     0xED, 0x4D,  // reti
 };
 
-void BuildScene() {
-  Tms9918& vdp = sg1000.vdp;
+void BuildScene(Tms9918& vdp) {
   // Graphics I: names 0x1800, colours 0x2000, patterns 0, sprites 0x1B00 / 0x3800, 16 x 16.
   const std::uint8_t registers[8] = {0x00, 0xE2, 0x06, 0x80, 0x00, 0x36, 0x07, 0xF4};
   for (int r = 0; r < 8; ++r) TmsWriteRegister(vdp, r, registers[r]);
@@ -66,14 +68,14 @@ void BuildScene() {
 
 int main(int argc, char** argv) {
   const long frames = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 6000;
-  Sg1000Driver driver;
-  std::copy(std::begin(kProgram), std::end(kProgram), sg1000.block);
-  std::copy(std::begin(kHandler), std::end(kHandler), sg1000.block + 0x38);
-  driver.Reset();
-  BuildScene();
+  std::vector<std::uint8_t> image(0x100, 0);
+  std::copy(std::begin(kProgram), std::end(kProgram), image.begin());
+  std::copy(std::begin(kHandler), std::end(kHandler), image.begin() + 0x38);
+  const auto machine = std::make_unique<Sg1000Machine>(image, quillon::MachineOptions{});
+  BuildScene(machine->hardware().vdp);
 
   const auto start = std::chrono::steady_clock::now();
-  for (long f = 0; f < frames; ++f) SgRunFrame();
+  for (long f = 0; f < frames; ++f) machine->run_frame();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("%ld frames in %.3f s: %.0f frames/s, %.1f us per frame\n", frames, seconds, frames / seconds,
               seconds * 1e6 / static_cast<double>(frames));

@@ -18,11 +18,15 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "genesis/genesis.h"
 #include "machine/machine.h"
-#include "machine/state_block.h"
 
 namespace {
+
+// A state block's marks, kind and version, before its first chunk.
+constexpr std::size_t kStateBlockHeaderSize = 10;
 
 struct Setup {
   std::unique_ptr<quillon::Machine> machine;
@@ -49,10 +53,9 @@ Setup& TheSetup() {
 }
 
 void Reseal(std::vector<std::uint8_t>& state) {
-  if (state.size() < kSaveStateSize + quillon::kStateBlockHeaderSize + 4) return;
+  if (state.size() < kSaveStateSize + kStateBlockHeaderSize + 4) return;
   const std::size_t sealed = state.size() - 4;
-  const std::uint32_t crc = quillon::StateBlockChecksum(
-      std::span<const std::uint8_t>(state).subspan(kSaveStateSize, sealed - kSaveStateSize));
+  const std::uint32_t crc = static_cast<std::uint32_t>(crc32(crc32(0L, Z_NULL, 0), state.data() + kSaveStateSize, static_cast<uInt>(sealed - kSaveStateSize)));
   for (int i = 0; i < 4; ++i) state[sealed + i] = static_cast<std::uint8_t>(crc >> (8 * i));
 }
 

@@ -12,6 +12,11 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace quillon::state {
+class Writer;
+class ChunkReader;
+}  // namespace quillon::state
+
 // Handlers are plain functions; each gets the context pointer its instance's owner set
 // (z80_set_handler_context), through which it reaches the owner's state. Addresses and
 // ports are 16-bit.
@@ -191,3 +196,21 @@ void z80_write_reg(Z80& cpu, int index, std::uint32_t value);
 void z80_save_context(const Z80& cpu, void* buffer);
 void z80_load_context(Z80& cpu, const void* buffer);
 std::size_t z80_context_bytes();
+
+// --- Save states --------------------------------------------------------------------
+// What a save state keeps of a processor between runs: the register file, the interrupt
+// state and the cycles an interrupt taken between runs owes to the next run. Maps and
+// handlers belong to the owner, who keeps them.
+struct Z80Snapshot {
+  std::uint16_t af, bc, de, hl, ix, iy, pc, sp;
+  std::uint16_t af2, bc2, de2, hl2;
+  std::uint8_t iff1, iff2, r, rWritten, i, lastResult, im, vector, irqLine;
+  std::int32_t owed;
+};
+Z80Snapshot z80_snapshot(const Z80& cpu);
+// Must be called between runs.
+void z80_restore(Z80& cpu, const Z80Snapshot& snapshot);
+// The snapshot as a state chunk's payload, and back; reading fails on values the
+// processor cannot hold (an interrupt mode above 2, a flag that is neither 0 nor 1...).
+void z80_write_snapshot(const Z80Snapshot& snapshot, quillon::state::Writer& out);
+bool z80_read_snapshot(quillon::state::ChunkReader& in, Z80Snapshot& snapshot);
