@@ -49,10 +49,9 @@ class Writer {
   void Choice(std::string_view key, const T& value, const layout::Names<T>& names, std::string_view help) {
     Comment(help);
     const auto named = std::find_if(names.begin(), names.end(), [&](const auto& n) { return n.first == value; });
-    // A value outside the choices (set by a caller) is written as the first
-    // choice, which is always the default or a safe one, so the file stays
-    // readable.
-    Line(key, named != names.end() ? named->second : names.front().second);
+    // A value outside the choices (a caller's mistake) is left out rather
+    // than making the file unreadable: it reads back as the default.
+    if (named != names.end()) Line(key, named->second);
   }
   void Text(std::string_view key, const std::string& value, std::string_view help) {
     Comment(help);

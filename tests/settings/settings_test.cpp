@@ -112,6 +112,25 @@ TEST_F(SettingsTest, WhatIsSavedLoadsBackTheSame) {
   EXPECT_FALSE(EverythingChanged() == settings::Settings()) << "the changes must be changes";
 }
 
+TEST_F(SettingsTest, ValuesTheFileCannotHoldAreLeftOutSoTheFileStillReads) {
+  settings::Settings s;
+  s.scale = 9;
+  s.soundRate = 12345;
+  s.windowSize = {-1, 480};
+  s.keys.genesis[0].a = {"", "A"};
+  s.controller.genesis.b = {"nosuchbutton", "b"};
+  s.recent = {"", "/roms/a.bin"};
+  const std::string path = At("settings.conf");
+  ASSERT_EQ(settings::SaveSettings(s, path), "");
+  const settings::LoadResult loaded = settings::LoadSettings(path);
+  EXPECT_EQ(loaded.problem, "");
+  settings::Settings expected;
+  expected.keys.genesis[0].a = {"A"};
+  expected.controller.genesis.b = {"b"};
+  expected.recent = {"/roms/a.bin"};
+  EXPECT_TRUE(loaded.settings == expected) << Read(path);
+}
+
 TEST_F(SettingsTest, DefaultsAreTheKeysAndRatesOfToday) {
   const settings::Settings s;
   EXPECT_EQ(s.keys.genesis[0].start, settings::Binding{"Return"});
