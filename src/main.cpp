@@ -7,30 +7,9 @@
 #include "frontend/desktop/desktop.h"
 #include "frontend/frontend.h"
 #include "frontend/headless/headless.h"
-#include "genesis_on_shell.h"
 #include "machine/machine.h"
-#include "resources/resources.h"
-
-namespace {
 
 using namespace quillon;
-
-// Hears nothing: the image is opened once more, by the front end that tells.
-class QuietReporter : public frontend::Reporter {
- public:
-  void Show(const std::string&, const std::string&) override {}
-};
-
-// The Genesis is not a machine yet: its images (and, in a window, the program
-// without an image, where Load Rom may pick one) still run on the shell.
-bool RunsOnShell(const frontend::CommandLine& line) {
-  if (line.romPath.empty()) return !line.WantsHeadless();
-  QuietReporter quiet;
-  frontend::Image image;
-  return frontend::OpenImage(line.romPath, image, quiet, resources::kEnglish) && image.console == Console::kGenesis;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   frontend::CommandLine line;
@@ -39,8 +18,6 @@ int main(int argc, char** argv) {
     std::fputs(frontend::kUsage, stdout);
     return frontend::kExitOk;
   }
-  if (RunsOnShell(line)) return RunGenesisOnShell(argc, argv);
-
   const frontend::MachineFactory factory = CreateMachine;
   if (!line.WantsHeadless()) {
     desktop::Desktop desktop;
