@@ -23,6 +23,9 @@ void ConOpen() { installed ? installed->Open() : host::ConsoleOpen(); }
 void ConClose() { installed ? installed->Close() : host::ConsoleClose(); }
 void ConClear() { installed ? installed->Clear() : host::ConsoleClear(); }
 void ConSetTitle(const char* title) { installed ? installed->SetTitle(title) : host::ConsoleSetTitle(title); }
+void ConRestoreScreen() {
+  if (installed) installed->RestoreScreen();
+}
 
 int ConWrite(const char* text) { return Write(text, std::strlen(text)) ? 1 : 0; }
 
@@ -58,6 +61,12 @@ void ConReadLine(char* buffer, int maximum) {
   buffer[0] = '\0';
   while (length < maximum) {
     const int key = ConReadKey();
+    if (key == kConLeaveKey) {
+      // Whatever was typed is dropped: the debugger quits.
+      std::snprintf(buffer, static_cast<std::size_t>(maximum) + 1, "q");
+      ConPutChar('\n');
+      return;
+    }
     if (key == 0) continue;
     if (key == 13 || key == 10) {
       ConPutChar(static_cast<char>(key));

@@ -22,6 +22,9 @@ class DesktopTest : public TempDirTest {
     TempDirTest::SetUp();
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // The remembered settings in the test's folder, never the user's.
+    ::setenv("HOME", std::filesystem::current_path().c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (std::filesystem::current_path() / "config").c_str(), 1);
     std::string error;
     ASSERT_TRUE(desktop.Start(error)) << error;
     desktop.splashMs = 0;

@@ -69,6 +69,7 @@ bool Desktop::Open(const frontend::CommandLine& line, const frontend::MachineFac
   paced_ = !line.unpaced && !UnpacedByEnvironment();
   scanlines_ = line.scanlines;
   rate_ = line.rate.value_or(frontend::kDefaultSoundRate);
+  LoadRememberedSettings();  // desk-b
   DbgSetConsole(&console_);
   ConOpen();
   opened_ = true;
@@ -80,6 +81,8 @@ bool Desktop::Open(const frontend::CommandLine& line, const frontend::MachineFac
   }
   if (splashMs > 0) ShowSplash();
   SDL_RaiseWindow(window_);
+  ApplyRememberedWindow();  // desk-b
+  padInput_.OpenAttachedControllers();
   // The menu starts with the rate and buffer items checked; "Enabled" has no
   // mark although sound is on, so the first click on it turns sound off.
   soundEnabled_ = true;
@@ -90,6 +93,7 @@ bool Desktop::Open(const frontend::CommandLine& line, const frontend::MachineFac
   Render();
   // An image named on the command line is opened as if chosen with Load Rom.
   if (!line.romPath.empty()) OpenImageFile(line.romPath);
+  RememberChanges(false);  // desk-b: a damaged settings file is replaced
   return true;
 }
 
@@ -109,6 +113,7 @@ void Desktop::Close() {
   CloseAudio();
   if (audioInitialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   audioInitialised_ = false;
+  RememberChanges(true);  // desk-b: with the window's size
   DestroyMainWindow();
   if (opened_) {
     ConClose();
@@ -146,6 +151,7 @@ void Desktop::Iterate() {
 
 void Desktop::HandleEvent(const SDL_Event& event) {
   if (imgui_) ImGui_ImplSDL2_ProcessEvent(&event);
+  padInput_.HandleEvent(event);  // desk-b: the pads' keys and controllers
   switch (event.type) {
     case SDL_QUIT: quit_ = true; break;
     case SDL_WINDOWEVENT:
@@ -153,7 +159,10 @@ void Desktop::HandleEvent(const SDL_Event& event) {
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: KeepMinimumSize(event.window.data1, event.window.data2); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: keys_.Clear(); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          keys_.Clear();
+          padInput_.Clear();
+          break;
         default: break;
       }
       break;
@@ -188,6 +197,7 @@ void Desktop::ServeCommands() {
   const std::vector<int> commands = std::move(commands_);
   commands_.clear();
   for (int id : commands) Command(id);
+  if (!commands.empty()) RememberChanges(false);  // desk-b
 }
 
 void Desktop::Command(int id) {
@@ -230,7 +240,9 @@ void Desktop::Command(int id) {
       pause_ = !pause_;
       Check(kCmdPause, pause_);
       break;
-    default: break;  // 40021 and 40023 (the German and Spanish "Sprite Viewer") do nothing
+    default:
+      ServeRememberedCommand(id);  // desk-b: File > Recent, Options > Controls
+      break;  // 40021 and 40023 (the German and Spanish "Sprite Viewer") do nothing
   }
 }
 
@@ -246,6 +258,7 @@ void Desktop::OpenImageFile(const std::string& path) {
   EndGame();
   if (!frontend::OpenImage(path, image, reporter_, language_)) return;
   StartGame(std::move(image));
+  if (game_) RememberImage(path);  // desk-b: File > Recent
 }
 
 void Desktop::StartGame(frontend::Image image) {
@@ -264,7 +277,10 @@ void Desktop::StartGame(frontend::Image image) {
   fps_ = fpsFrames_ = fpsSecondStart_ = 0;
   Machine& machine = game_->machine();
   if (game_->console() == Console::kGenesis) {
-    if (line_.debugger) frontend::EnterDebugger(machine);
+    if (line_.debugger) {
+      console_.Rearm();  // desk-b: the window is served while it waits
+      frontend::EnterDebugger(machine);
+    }
     if (line_.loadState) game_->LoadState(/*reportMissing=*/true);
   }
   running_ = true;

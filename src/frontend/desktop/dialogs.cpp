@@ -249,6 +249,7 @@ void Desktop::RunModal(const std::function<void()>& gui, const bool& done) {
   }
   io.ConfigFlags = savedFlags;
   keys_.Clear();  // their releases went to the dialog
+  padInput_.Clear();
   Render();       // at once without the modal window
 }
 

@@ -23,7 +23,7 @@ void Desktop::RunFrame() {
   Machine& machine = game_->machine();
   const Console console = game_->console();
   const bool genesis = console == Console::kGenesis;
-  machine.set_input(frontend::InputFromKeys(console, keys_));
+  machine.set_input(padInput_.Read(console));  // desk-b: the remembered keys and the controllers
 
   if (keys_.Held(frontend::kRewindKey)) {
     // Back one frame: the state before the last frame, and that frame run

@@ -18,15 +18,21 @@ void SkipNested(const Entries& menu, std::size_t& i, int depth) {
 
 // Draws the entries of one level, starting at menu[i], and leaves i after them.
 void DrawLevel(const Entries& menu, std::size_t& i, int depth, const std::set<int>& checked,
-               std::vector<int>& clicked) {
+               std::vector<int>& clicked, const std::function<void(int)>& filledMenu) {
   while (i < menu.size() && menu[i].depth == depth) {
     const std::size_t index = i++;
     const resources::MenuEntry& entry = menu[index];
     // The index keeps ImGui's ids apart even where two labels agree.
     const std::string label = MenuLabel(entry.text) + "##" + std::to_string(index);
-    if (entry.id == 0) {
+    if (entry.id == kMenuRecent) {
+      // desk-b: a pop-up whose entries are made at run time.
       if (ImGui::BeginMenu(label.c_str())) {
-        DrawLevel(menu, i, depth + 1, checked, clicked);
+        filledMenu(entry.id);
+        ImGui::EndMenu();
+      }
+    } else if (entry.id == 0) {
+      if (ImGui::BeginMenu(label.c_str())) {
+        DrawLevel(menu, i, depth + 1, checked, clicked, filledMenu);
         ImGui::EndMenu();
       } else {
         SkipNested(menu, i, depth);
@@ -56,7 +62,7 @@ void Desktop::DrawMenuBar() {
   menuBarHeight_ = static_cast<int>(ImGui::GetWindowHeight());
   const Entries& menu = resources::MainMenu(language_);
   std::size_t i = 0;
-  DrawLevel(menu, i, 0, checked_, commands_);
+  DrawLevel(menu, i, 0, checked_, commands_, [this](int) { DrawRecentMenu(); });
   ImGui::EndMainMenuBar();
 }
 
