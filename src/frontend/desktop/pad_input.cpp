@@ -52,6 +52,10 @@ SDL_GameController* PadInput::ControllerAt(int index) const {
 
 void PadInput::OpenAttachedControllers() {
   if (!subsystem_) {
+    // A controller keeps playing while another window has the keyboard
+    // (a second player's, a terminal with the debugger): SDL would otherwise
+    // drop its events then.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
       std::fprintf(stderr, "quillon: game controllers are not available: %s\n", SDL_GetError());
       return;
