@@ -103,6 +103,7 @@ extern "C" {
 
 RETRO_API void retro_set_environment(retro_environment_t callback) {
   environment = callback;
+  if (!environment) return;
   static const retro_variable variables[] = {
       {kPadsOption, "Genesis pads (at loading); 3 buttons|6 buttons"},
       {nullptr, nullptr},

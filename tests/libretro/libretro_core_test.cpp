@@ -560,8 +560,9 @@ TEST_F(LibretroCoreTest, RefusesWhatCannotRunAndStaysUsable) {
     EXPECT_EQ(core_.get_memory_data(RETRO_MEMORY_SAVE_RAM), nullptr);
   }
   EXPECT_FALSE(core_.load_game(nullptr));
-  // A good image loads after all that, its extension in any case.
-  EXPECT_TRUE(Load("/games/Scene.SMS", scene));
+  // A good image loads after all that, its extension in any case, also as
+  // a front end names a member of an archive.
+  EXPECT_TRUE(Load("/games/v1.2/pack.zip#Scene.SMS", scene));
   Frame();
   EXPECT_EQ(frontEnd.width, 256u);
 }
