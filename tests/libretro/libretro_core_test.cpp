@@ -534,6 +534,8 @@ TEST_F(LibretroCoreTest, JoypadButtonsOfBothPortsReachTheConsolesLines) {
 
 TEST_F(LibretroCoreTest, RefusesWhatCannotRunAndStaysUsable) {
   const std::vector<std::uint8_t> scene = ReadFile(RomPath("sms_scene.sms"));
+  std::vector<std::uint8_t> oddStart(0x400, 0);
+  oddStart[7] = 0x01;  // the reset vector: 0x00000001
   struct Case {
     const char* what;
     const char* path;
@@ -545,7 +547,8 @@ TEST_F(LibretroCoreTest, RefusesWhatCannotRunAndStaysUsable) {
       {"no extension", "scene", scene},
       {"no path", nullptr, scene},
       {"larger than an SG-1000 cartridge", "big.sg", std::vector<std::uint8_t>(48 * 1024 + 1, 0)},
-      {"a Genesis image too short for its vectors", "short.bin", std::vector<std::uint8_t>(6, 0)},
+      {"larger than a Genesis cartridge", "big.md", std::vector<std::uint8_t>(4 * 1024 * 1024 + 1, 0)},
+      {"a Genesis image starting at an odd address", "odd.gen", oddStart},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
