@@ -23,9 +23,10 @@ void Desktop::RunFrame() {
   Machine& machine = game_->machine();
   const Console console = game_->console();
   const bool genesis = console == Console::kGenesis;
-  machine.set_input(frontend::InputFromKeys(console, keys_));
+  const frontend::KeyState keys = keys_.Take();
+  machine.set_input(frontend::InputFromKeys(console, keys));
 
-  if (keys_.Held(frontend::kRewindKey)) {
+  if (keys.Held(frontend::kRewindKey)) {
     // Back one frame: the state before the last frame, and that frame run
     // again to show its picture (silently; it is not kept).
     std::string error;
@@ -43,7 +44,7 @@ void Desktop::RunFrame() {
   bool save = false, load = false;
   if (genesis) {
     // Save states are kept for Genesis games.
-    for (frontend::StateRequest request : stateKeys_.Poll(keys_)) {
+    for (frontend::StateRequest request : stateKeys_.Poll(keys)) {
       if (request == frontend::StateRequest::kSave) {
         save = true;
       } else if (request == frontend::StateRequest::kLoad) {
