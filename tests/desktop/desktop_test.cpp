@@ -329,6 +329,78 @@ TEST_F(DesktopTest, StateKeysAndTheFrameLimit) {
   EXPECT_TRUE(desktop.Quitting()) << "six frames were asked for";
 }
 
+TEST_F(DesktopTest, HotKeysPauseResetMuteFastForwardSaveAndQuit) {
+  WriteFile("game.sms", Pattern(1024));
+  Open();
+  desktop.OpenImageFile("game.sms");
+  Turns(2);
+  FakeMachine& machine = *factory.last;
+  auto tap = [&](SDL_Keycode sym, Uint16 mod = 0) {
+    desktop.HandleEvent(Key(SDL_KEYDOWN, sym, mod));
+    desktop.HandleEvent(Key(SDL_KEYUP, sym, mod));
+  };
+
+  // P pauses (the title says so, no frame runs) and resumes; it is no pad key.
+  tap(SDLK_p);
+  EXPECT_TRUE(desktop.Paused());
+  EXPECT_TRUE(desktop.Checked(kCmdPause));
+  EXPECT_NE(std::string(SDL_GetWindowTitle(desktop.window())).find("Paused"), std::string::npos);
+  Turns(3);
+  EXPECT_EQ(machine.frame_count(), 2u);
+  tap(SDLK_p);
+  Turns(1);
+  EXPECT_EQ(machine.frame_count(), 3u);
+  EXPECT_EQ(machine.inputs.back().pads[1], 0);
+
+  tap(SDLK_F9);
+  EXPECT_EQ(machine.resets, 1);
+  EXPECT_EQ(desktop.Notice(), "Reset");
+
+  // M mutes and unmutes as Sound > Enabled does.
+  tap(SDLK_m);
+  EXPECT_FALSE(desktop.SoundEnabled());
+  EXPECT_FALSE(desktop.Checked(kCmdSoundEnabled));
+  tap(SDLK_m);
+  EXPECT_TRUE(desktop.SoundEnabled());
+
+  // Tab fast-forwards while held.
+  desktop.HandleEvent(Key(SDL_KEYDOWN, SDLK_TAB));
+  EXPECT_TRUE(desktop.FastForward());
+  desktop.HandleEvent(Key(SDL_KEYUP, SDLK_TAB));
+  EXPECT_FALSE(desktop.FastForward());
+
+  // Save states for the 8-bit consoles too, each with its message; taps
+  // between frames are served after the next one.
+  tap(SDLK_F7);
+  EXPECT_EQ(desktop.Notice(), "Slot 1");
+  tap(SDLK_F8);
+  Turns(1);
+  EXPECT_EQ(desktop.Notice(), "Slot 1 is empty");
+  tap(SDLK_F5);
+  Turns(1);
+  EXPECT_EQ(desktop.Notice(), "State saved to slot 1");
+  EXPECT_TRUE(fs::exists("game.gs1"));
+  tap(SDLK_F8);
+  Turns(1);
+  EXPECT_EQ(desktop.Notice(), "State loaded from slot 1");
+
+  // F12 writes the picture beside the image, each time under a new name.
+  tap(SDLK_F12);
+  tap(SDLK_F12);
+  EXPECT_TRUE(fs::exists("game-001.png"));
+  EXPECT_TRUE(fs::exists("game-002.png"));
+
+  // Escape leaves full screen (and is nothing else); Ctrl+Q quits.
+  desktop.HandleEvent(Key(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT));
+  ASSERT_TRUE(desktop.FullScreen());
+  tap(SDLK_ESCAPE);
+  EXPECT_FALSE(desktop.FullScreen());
+  EXPECT_FALSE(desktop.Quitting());
+  tap(SDLK_q, KMOD_LCTRL);
+  EXPECT_TRUE(desktop.Quitting());
+  EXPECT_TRUE(desktop.Told().empty());
+}
+
 TEST_F(DesktopTest, HoldingBackspaceStepsBackThroughTheGamesFrames) {
   WriteFile("game.gg", Pattern(1024));
   Open();

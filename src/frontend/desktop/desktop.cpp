@@ -152,19 +152,21 @@ void Desktop::HandleEvent(const SDL_Event& event) {
       if (!window_ || event.window.windowID != SDL_GetWindowID(window_)) break;
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: keys_.Clear(); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          keys_.Clear();
+          fastForward_ = false;
+          break;
         default: break;
       }
       break;
     case SDL_KEYDOWN: {
+      if (ServeHotKey(event.key)) break;
       const frontend::Key key = KeyFromSdl(event.key.keysym);
-      if (key == frontend::Key::kNone) break;
-      keys_.Press(key);
-      // Alt+Enter switches the display; a held key's repeats are no new request.
-      if (key == frontend::Key::kEnter && (event.key.keysym.mod & KMOD_ALT) && !event.key.repeat) SwitchFullScreen();
+      if (key != frontend::Key::kNone) keys_.Press(key);
       break;
     }
     case SDL_KEYUP: {
+      if (event.key.keysym.sym == SDLK_TAB) fastForward_ = false;
       const frontend::Key key = KeyFromSdl(event.key.keysym);
       if (key != frontend::Key::kNone) keys_.Release(key);
       break;
@@ -211,6 +213,7 @@ void Desktop::Command(int id) {
     }
     case kCmdExit: quit_ = true; break;
     case kCmdAbout: ShowAbout(); break;
+    case kCmdKeys: ShowKeys(); break;
     case kCmdScanlines: SwitchScanlines(); break;
     case kCmdSoundEnabled:
       soundEnabled_ = !soundEnabled_;
@@ -266,7 +269,7 @@ void Desktop::StartGame(frontend::Image image) {
   // The sound device plays at the game's rate.
   if (audioRate_ != settings.sampleRate) OpenAudio(settings.sampleRate);
   history_.Clear();
-  stateKeys_ = frontend::StateKeys();
+  stateRequests_.clear();
   gameFrames_ = 0;
   Machine& machine = game_->machine();
   if (game_->console() == Console::kGenesis) {

@@ -37,6 +37,7 @@ enum MenuCommand : int {
   kCmdPause = 40020,  // "Sprite Viewer" in the English and Italian menus
   kCmdPauseGerman = 40021,   // the same item in the German menu
   kCmdPauseSpanish = 40023,  // and in the Spanish one
+  kCmdKeys = 40100,          // Help > Keys, the program's own item
 };
 
 // The window's sizes: its smallest, and the scanline picture's.
@@ -83,6 +84,30 @@ class FrameKeys {
  private:
   frontend::KeyState held_, pressed_;
 };
+
+// The program's hot keys, acted on when pressed (taken from the event queue,
+// so none is lost between frames), never passed to the pads.
+enum class HotKey {
+  kNone,
+  kPause,            // P
+  kReset,            // F9
+  kScreenshot,       // F12: a PNG beside the image
+  kFastForward,      // Tab, while held
+  kMute,             // M
+  kLeaveFullScreen,  // Escape, in full screen
+  kQuit,             // Ctrl+Q
+  kFullScreen,       // Alt+Enter
+  kSaveState,        // F5
+  kLoadState,        // F8
+  kPreviousSlot,     // F6
+  kNextSlot,         // F7
+};
+HotKey HotKeyFor(const SDL_Keysym& key, bool fullScreen);
+// Help > Keys: the keys and what they do, one per line.
+extern const char* const kKeysHelp;
+// Where F12 puts the next screenshot: beside the image, named after it with
+// the first free number ("game-001.png").
+std::string ScreenshotPath(const std::string& imagePath);
 
 // The title of the window while a console runs.
 std::string FrameRateTitle(Console console, unsigned fps, int frameSkip);
@@ -142,6 +167,9 @@ class Desktop {
   bool FullScreen() const { return fullScreen_; }
   bool Paused() const { return pause_; }
   bool SoundEnabled() const { return soundEnabled_; }
+  bool FastForward() const { return fastForward_; }
+  // The short message shown over the picture (empty when none is).
+  const std::string& Notice() const { return notice_; }
   int SoundRate() const { return rate_; }
   int SoundBuffers() const { return buffers_; }
   SDL_AudioDeviceID AudioDevice() const { return audioDevice_; }
@@ -170,6 +198,13 @@ class Desktop {
   // The game runs (again) from now: pacing and the frame rate start afresh.
   void Resume();
   void SetPaused(bool paused);
+  // Acts on a hot key; false for a key that is none.
+  bool ServeHotKey(const SDL_KeyboardEvent& key);
+  void ServeStateRequest(frontend::StateRequest request);
+  void TakeScreenshot();
+  void Tell(const std::string& notice);  // a short message over the picture
+  void DrawNotice();
+  void ShowKeys();
   void ChooseRate(int id, int rate);
   void ChooseBuffers(int id, int buffers);
   void SwitchScanlines();
@@ -254,7 +289,10 @@ class Desktop {
   long framesRun_ = 0;   // over the whole run (the frame limit counts them)
   long gameFrames_ = 0;  // of the game running
   FrameKeys keys_;
-  frontend::StateKeys stateKeys_;
+  std::vector<frontend::StateRequest> stateRequests_;  // served after the next frame
+  bool fastForward_ = false;
+  std::string notice_;
+  Uint32 noticeUntil_ = 0;
   frontend::RewindHistory history_;
   std::vector<std::uint8_t> rewound_;
   std::string dialogDirectory_;

@@ -41,20 +41,6 @@ void Desktop::RunFrame() {
     return;
   }
 
-  bool save = false, load = false;
-  if (genesis) {
-    // Save states are kept for Genesis games.
-    for (frontend::StateRequest request : stateKeys_.Poll(keys)) {
-      if (request == frontend::StateRequest::kSave) {
-        save = true;
-      } else if (request == frontend::StateRequest::kLoad) {
-        load = true;
-      } else {
-        game_->Serve(request);
-      }
-    }
-  }
-
   history_.Push(machine.save_state());
   // Frame skip leaves the Genesis picture undrawn on the skipped frames.
   const bool draw = !genesis || skipCountdown_ == 0;
@@ -73,8 +59,11 @@ void Desktop::RunFrame() {
   UpdateTitle();
   if (genesis && --skipCountdown_ < 0) skipCountdown_ = frameSkip_;
 
-  if (genesis && (save || frame == line_.saveStateAt)) game_->SaveState();
-  if (load) game_->LoadState(false);
+  if (genesis && frame == line_.saveStateAt) game_->SaveState();
+  // The save-state keys pressed before the frame, in their order, after it.
+  const std::vector<frontend::StateRequest> requests = std::move(stateRequests_);
+  stateRequests_.clear();
+  for (frontend::StateRequest request : requests) ServeStateRequest(request);
 }
 
 void Desktop::UpdateTitle() {
@@ -100,7 +89,7 @@ void Desktop::UpdateTitle() {
 }
 
 void Desktop::Pace() {
-  if (!paced_) return;
+  if (!paced_ || fastForward_) return;
   if (audioDevice_ && soundEnabled_ && frameSoundBytes_) {
     // The sound device takes the frames' sound at its own pace: the frame
     // waits while more than a few frames of it are queued.

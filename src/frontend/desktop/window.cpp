@@ -204,6 +204,7 @@ void Desktop::Render(const std::function<void()>& gui) {
   if (imgui_) {
     // A modal window has the window to itself.
     if (!gui) DrawMenuBar();
+    if (!gui) DrawNotice();
     if (gui) gui();
     ImGui::Render();
     ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
