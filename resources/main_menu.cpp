@@ -1,4 +1,4 @@
-// The main menu in the four languages. File > Recent (40100) is a pop-up
+// The main menu in the four languages. File > Recent (40200) is a pop-up
 // whose entries the program fills in at run time. The "Sprite Viewer" item carries a
 // different command id in German (40021) and Spanish (40023) than in English
 // and Italian (40020).
@@ -18,8 +18,8 @@ struct Labels {
 
 std::vector<MenuEntry> Build(const Labels& l) {
   return {
-      {0, 0, l.file},         {1, 40001, l.load},     {1, 40100, l.recent},   {1, 40002, l.exit},
-      {0, 0, l.options},      {1, 40120, l.controls},
+      {0, 0, l.file},         {1, 40001, l.load},     {1, 40200, l.recent},   {1, 40002, l.exit},
+      {0, 0, l.options},      {1, 40220, l.controls},
       {1, 0, l.sound},        {2, 40007, l.enabled},  {2, 0, l.rate},         {3, 40009, "8192"},
       {3, 40011, "11025"},    {3, 40012, "22050"},    {2, 0, l.buffers},      {3, 40015, "4"},
       {3, 40016, "8"},        {3, 40017, "12"},       {3, 40018, "24"},       {1, 0, l.video},
