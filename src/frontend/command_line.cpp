@@ -24,13 +24,16 @@ bool ParseCount(std::string_view text, long& value) {
 
 }  // namespace
 
+const char* const kVersion = QUILLON_VERSION;
+
 const char* const kUsage =
     "usage: quillon [options] [ROM]\n"
     "\n"
     "Runs a Genesis/MegaDrive (.BIN, .MD, .GEN, .SMD), Master System / Game Gear\n"
     "(.SMS, .GG) or SG-1000 (.SG, .SC) image, or the first such image inside a .ZIP\n"
     "archive.\n"
-    "A ROM named here is opened as if chosen with File > Load Rom.\n"
+    "A ROM named here is opened as if chosen with File > Load Rom; without one,\n"
+    "the built-in demo cartridge runs (in a window or headless alike).\n"
     "It runs in a window (with sound, at 60 frames per second) when a desktop\n"
     "display can be opened, and headless otherwise.\n"
     "\n"
@@ -62,6 +65,7 @@ const char* const kUsage =
     "                 the SegaCD BIOS image (e.g. scd_us110.BIN); without it the\n"
     "                 SegaCD unit runs with no BIOS. Its first 128 KB replace\n"
     "                 those of the Genesis image; a missing one is reported\n"
+    "  --version      print the program's version\n"
     "  --help         show this text\n";
 
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line) {
@@ -87,6 +91,8 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line) {
     };
     if (arg == "--help" || arg == "-h") {
       line.help = true;
+    } else if (arg == "--version") {
+      line.version = true;
     } else if (arg == "--headless") {
       line.headless = true;
     } else if (arg == "--unpaced") {

@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <algorithm>
+
+#include "demo/demo.h"
 #include "frontend/desktop/desktop.h"
 #include "support/fake_machine.h"
 #include "support/test_files.h"
@@ -26,6 +29,7 @@ class DesktopTest : public TempDirTest {
     ASSERT_TRUE(desktop.Start(error)) << error;
     desktop.splashMs = 0;
     desktop.modalMessages = false;
+    desktop.demoWhenNoImage = false;  // the window starts empty (one test turns the demo back on)
     line.unpaced = true;
     line.debugger = false;
   }
@@ -254,6 +258,48 @@ TEST_F(DesktopTest, LoadRomStartsTheGameWhoseFramesTakeTheKeysAndAreShown) {
   ASSERT_EQ(machine.inputs.size(), 8u);
   EXPECT_EQ(machine.inputs[6].pads[0], kButtonB);
   EXPECT_EQ(machine.inputs[7].pads[0], 0);
+}
+
+// Without an image the demo runs; an image dropped on the window replaces
+// it as Load Rom would, and one that cannot be read leaves the game running.
+TEST_F(DesktopTest, TheDemoRunsWithoutAnImageAndDroppedImagesAreOpened) {
+  WriteFile("game.sms", Pattern(1024));
+  // The demo's files go to the user's data folder: here, the test's.
+  const char* const dataHome = std::getenv("XDG_DATA_HOME");
+  const std::string dataHomeBefore = dataHome ? dataHome : "";
+  ::setenv("XDG_DATA_HOME", (Dir() / "data").c_str(), 1);
+  desktop.demoWhenNoImage = true;
+  Open();
+  if (dataHome) {
+    ::setenv("XDG_DATA_HOME", dataHomeBefore.c_str(), 1);
+  } else {
+    ::unsetenv("XDG_DATA_HOME");
+  }
+  ASSERT_NE(desktop.game(), nullptr);
+  EXPECT_EQ(desktop.game()->console(), Console::kGenesis);
+  const std::span<const std::uint8_t> demo = DemoCartridge();
+  EXPECT_TRUE(std::ranges::equal(factory.last->image, demo));
+  Turns(2);
+  EXPECT_EQ(desktop.FramesRun(), 2);
+
+  const auto drop = [&](const std::string& path) {
+    SDL_Event event{};
+    event.type = SDL_DROPFILE;
+    event.drop.file = SDL_strdup(path.c_str());  // the loop frees it, as SDL's own
+    desktop.HandleEvent(event);
+  };
+  drop((Dir() / "game.sms").string());
+  Turns(1);
+  ASSERT_NE(desktop.game(), nullptr);
+  EXPECT_EQ(desktop.game()->console(), Console::kMasterSystem);
+  frontend::Game* const game = desktop.game();
+  drop((Dir() / "missing.bin").string());
+  Turns(1);
+  ASSERT_EQ(desktop.Told().size(), 1u);
+  EXPECT_NE(desktop.Told()[0].find("missing.bin (No such file or directory)"), std::string::npos);
+  EXPECT_EQ(desktop.game(), game);
+  EXPECT_TRUE(desktop.Running());
+  EXPECT_EQ(desktop.FramesRun(), 4);
 }
 
 TEST_F(DesktopTest, AFailedLoadLeavesTheGameThatRanAsItWas) {

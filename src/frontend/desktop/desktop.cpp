@@ -88,8 +88,13 @@ bool Desktop::Open(const frontend::CommandLine& line, const frontend::MachineFac
   if (scanlines_) Check(kCmdScanlines, true);
   OpenAudio(rate_);
   Render();
-  // An image named on the command line is opened as if chosen with Load Rom.
-  if (!line.romPath.empty()) OpenImageFile(line.romPath);
+  // An image named on the command line is opened as if chosen with Load Rom;
+  // without one, the demo cartridge runs.
+  if (!line.romPath.empty()) {
+    OpenImageFile(line.romPath);
+  } else if (demoWhenNoImage) {
+    StartGame(frontend::DemoImage());
+  }
   return true;
 }
 
@@ -148,6 +153,14 @@ void Desktop::HandleEvent(const SDL_Event& event) {
   if (imgui_) ImGui_ImplSDL2_ProcessEvent(&event);
   switch (event.type) {
     case SDL_QUIT: quit_ = true; break;
+    case SDL_DROPFILE:
+      // An image dropped on the window is opened between frames, as Load Rom
+      // opens the one chosen.
+      if (event.drop.file) {
+        dropped_.emplace_back(event.drop.file);
+        SDL_free(event.drop.file);
+      }
+      break;
     case SDL_WINDOWEVENT:
       if (!window_ || event.window.windowID != SDL_GetWindowID(window_)) break;
       switch (event.window.event) {
@@ -189,6 +202,13 @@ void Desktop::ServeCommands() {
   const std::vector<int> commands = std::move(commands_);
   commands_.clear();
   for (int id : commands) Command(id);
+  const std::vector<std::string> dropped = std::move(dropped_);
+  dropped_.clear();
+  for (const std::string& path : dropped) {
+    const bool wasRunning = running_;
+    OpenImageFile(path);
+    if (game_ && wasRunning && !running_) Resume();
+  }
 }
 
 void Desktop::Command(int id) {

@@ -124,7 +124,8 @@ class Desktop {
   bool Start(std::string& error);
 
   // The program in a window until it is closed: the splash, the main window,
-  // the sound device, the command line's image, then the loop. Returns the
+  // the sound device, the command line's image (or the demo cartridge), then
+  // the loop. Returns the
   // exit status.
   int Run(const frontend::CommandLine& line, const frontend::MachineFactory& factory);
 
@@ -147,6 +148,8 @@ class Desktop {
 
   // ---- settings
   int splashMs = 3000;
+  // Without an image on the command line, the demo cartridge starts.
+  bool demoWhenNoImage = true;
   // Messages are shown in message boxes that wait for the user; without,
   // they are only recorded and printed on stderr (tests).
   bool modalMessages = true;
@@ -269,6 +272,8 @@ class Desktop {
   // The menu's commands waiting to be served between frames, and its marks.
   std::vector<int> commands_;
   std::set<int> checked_;
+  // Images dropped on the window, opened between frames.
+  std::vector<std::string> dropped_;
 
   // Options.
   bool scanlines_ = false;
