@@ -60,10 +60,14 @@ class DesktopTest : public TempDirTest {
 
 TEST_F(DesktopTest, StartsWithTheWindowTheMenusMarksAndTheSoundDevice) {
   Open();
+  // The largest scale that fits the screen.
+  SDL_Rect usable{};
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+  const SDL_Point size = WindowSizeForScale(LargestFittingScale(usable, desktop.MenuBarHeight()), desktop.MenuBarHeight());
   int width = 0, height = 0;
   SDL_GetWindowSize(desktop.window(), &width, &height);
-  EXPECT_EQ(width, kWindowWidth);
-  EXPECT_EQ(height, kWindowHeight);
+  EXPECT_EQ(width, size.x);
+  EXPECT_EQ(height, size.y);
   EXPECT_TRUE(SDL_GetWindowFlags(desktop.window()) & SDL_WINDOW_RESIZABLE);
   EXPECT_STREQ(SDL_GetWindowTitle(desktop.window()), "Quillon .51a");
   // The marks say what is on: sound, its rate and its buffers.
@@ -300,6 +304,42 @@ TEST_F(DesktopTest, TheDemoRunsWithoutAnImageAndDroppedImagesAreOpened) {
   EXPECT_EQ(desktop.game(), game);
   EXPECT_TRUE(desktop.Running());
   EXPECT_EQ(desktop.FramesRun(), 4);
+}
+
+// The window opens at the size it had; the menu's scales size it and the
+// size is kept; the scaling and filter options are marked; the title names
+// the game.
+TEST_F(DesktopTest, TheWindowsSizeScaleFilterAndTitle) {
+  WriteFile("Pit Fall.sms", Pattern(1024));
+  desktop.view.windowSize = {700, 500};
+  desktop.view.integerScaling = true;
+  Open();
+  int width = 0, height = 0;
+  SDL_GetWindowSize(desktop.window(), &width, &height);
+  EXPECT_EQ(width, 700);
+  EXPECT_EQ(height, 500);
+  EXPECT_TRUE(desktop.Checked(kCmdIntegerScaling));
+  EXPECT_FALSE(desktop.Checked(kCmdSmoothFilter));
+  desktop.Command(kCmdScale1 + 2);
+  SDL_GetWindowSize(desktop.window(), &width, &height);
+  EXPECT_EQ(width, 960);
+  EXPECT_EQ(height, 672 + desktop.MenuBarHeight());
+  EXPECT_EQ(desktop.view.windowSize, (settings::WindowSize{960, 672 + desktop.MenuBarHeight()}));
+  EXPECT_EQ(desktop.view.scale, 3);
+  desktop.Command(kCmdIntegerScaling);
+  desktop.Command(kCmdSmoothFilter);
+  EXPECT_FALSE(desktop.view.integerScaling);
+  EXPECT_FALSE(desktop.Checked(kCmdIntegerScaling));
+  EXPECT_EQ(desktop.view.filter, settings::Filter::kSmooth);
+  EXPECT_TRUE(desktop.Checked(kCmdSmoothFilter));
+  // A size dragged by hand is kept too, and is the one stored at the end.
+  SDL_SetWindowSize(desktop.window(), 800, 600);
+  desktop.OpenImageFile("Pit Fall.sms");
+  Turns(1);
+  EXPECT_EQ(std::string(SDL_GetWindowTitle(desktop.window())).rfind("Pit Fall - Quillon .51a (SMS)", 0), 0u)
+      << SDL_GetWindowTitle(desktop.window());
+  desktop.Close();
+  EXPECT_EQ(desktop.view.windowSize, (settings::WindowSize{800, 600}));
 }
 
 TEST_F(DesktopTest, AFailedLoadLeavesTheGameThatRanAsItWas) {

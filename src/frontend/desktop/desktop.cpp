@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace quillon::desktop {
 
@@ -53,6 +54,12 @@ std::string FrameRateTitle(Console console, unsigned fps, int frameSkip) {
   return title;
 }
 
+std::string GameTitle(const std::string& headerName, const std::string& imagePath) {
+  if (!headerName.empty()) return headerName;
+  const std::filesystem::path path(imagePath);
+  return path.stem().string();
+}
+
 void Desktop::WindowReporter::Show(const std::string& text, const std::string& caption) {
   desktop_.told_.push_back(text);
   desktop_.ShowMessage(text, caption);
@@ -86,6 +93,8 @@ bool Desktop::Open(const frontend::CommandLine& line, const frontend::MachineFac
   Check(RateCommand(rate_), true);
   Check(BufferCommand(buffers_), true);
   if (scanlines_) Check(kCmdScanlines, true);
+  Check(kCmdIntegerScaling, view.integerScaling);
+  Check(kCmdSmoothFilter, view.filter == settings::Filter::kSmooth);
   OpenAudio(rate_);
   Render();
   // An image named on the command line is opened as if chosen with Load Rom;
@@ -110,6 +119,7 @@ int Desktop::Run(const frontend::CommandLine& line, const frontend::MachineFacto
 }
 
 void Desktop::Close() {
+  RememberWindowSize();
   EndGame();
   CloseAudio();
   if (audioInitialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -165,6 +175,7 @@ void Desktop::HandleEvent(const SDL_Event& event) {
       if (!window_ || event.window.windowID != SDL_GetWindowID(window_)) break;
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: RememberWindowSize(); break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           keys_.Clear();
           fastForward_ = false;
@@ -254,7 +265,20 @@ void Desktop::Command(int id) {
     case kCmdPause:
     case kCmdPauseGerman:
     case kCmdPauseSpanish: SetPaused(!pause_); break;
-    default: break;
+    case kCmdIntegerScaling:
+      view.integerScaling = !view.integerScaling;
+      Check(kCmdIntegerScaling, view.integerScaling);
+      Render();
+      break;
+    case kCmdSmoothFilter:
+      view.filter = view.filter == settings::Filter::kSmooth ? settings::Filter::kSharp : settings::Filter::kSmooth;
+      Check(kCmdSmoothFilter, view.filter == settings::Filter::kSmooth);
+      ApplyFilter();
+      Render();
+      break;
+    default:
+      if (id >= kCmdScale1 && id < kCmdScale1 + settings::kLargestScale) ChooseScale(id - kCmdScale1 + 1);
+      break;
   }
 }
 
@@ -299,6 +323,8 @@ void Desktop::StartGame(frontend::Image image) {
   running_ = true;
   SetPaused(false);
   Resume();
+  gameTitle_ = GameTitle(machine.game_name(), game_->image().path);
+  SetTitle(FrameRateTitle(game_->console(), 0, frameSkip_));
 }
 
 void Desktop::Resume() {
@@ -321,15 +347,14 @@ void Desktop::SetPaused(bool paused) {
     return;
   }
   // The title stops counting: it says the game is paused.
-  const std::string title = FrameRateTitle(game_->console(), 0, frameSkip_) + " - Paused";
-  title_ = title;
-  if (!fullScreen_) SDL_SetWindowTitle(window_, title.c_str());
+  SetTitle(FrameRateTitle(game_->console(), 0, frameSkip_) + " - Paused");
 }
 
 void Desktop::EndGame() {
   if (!game_) return;
   game_.reset();  // its files are written
   running_ = false;
+  gameTitle_.clear();
   history_.Clear();
   if (audioDevice_) SDL_ClearQueuedAudio(audioDevice_);
 }
