@@ -138,6 +138,7 @@ struct CommandLine {
   int region = -1;  // the Genesis version register, or -1 for the header's
   bool help = false;
   bool version = false;
+  bool splash = true;  // the desktop's splash at start
 
   // Recording a run (pictures, sound, scripted keys) is batch work.
   bool WantsHeadless() const { return headless || !screenshotPath.empty() || !wavPath.empty() || !keys.empty(); }
@@ -150,7 +151,7 @@ extern const char* const kVersion;
 // False after printing to stderr what is wrong with the command line.
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line);
 // The sound rates the program offers.
-constexpr int kSoundRates[] = {8192, 11025, 22050};
+constexpr int kSoundRates[] = {8192, 11025, 22050, 44100, 48000};
 constexpr int kDefaultSoundRate = 22050;
 
 // -------------------------------------------------------------- messages

@@ -128,7 +128,7 @@ TEST_F(CommandLineTest, BadCommandLinesEndWithStatusTwo) {
   for (const char* arguments :
        {"--bogus", "--headless --frames", "--frames ten a.bin", "--frames -1 a.bin", "--frames 2147483648 a.bin",
         "--frames 99999999999999999999 a.bin", "--save-state-at 2147483648 a.bin", "--screenshot '' a.bin",
-        "a.bin b.bin", "--region uk a.bin", "--region US a.bin", "--headless --region"}) {
+        "a.bin b.bin", "--rate 44000 a.bin", "--region uk a.bin", "--region US a.bin", "--headless --region"}) {
     SCOPED_TRACE(arguments);
     const RunResult run = Run(arguments);
     EXPECT_EQ(run.status, 2);

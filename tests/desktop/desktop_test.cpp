@@ -342,6 +342,33 @@ TEST_F(DesktopTest, TheWindowsSizeScaleFilterAndTitle) {
   EXPECT_EQ(desktop.view.windowSize, (settings::WindowSize{800, 600}));
 }
 
+// Every rate offered is a menu item of its own that the next game plays at.
+TEST_F(DesktopTest, EachSoundRateIsChosenInTheMenuAndPlayedAt) {
+  WriteFile("game.bin", TinyCartridge(1024));
+  Open();
+  for (const int rate : frontend::kSoundRates) {
+    SCOPED_TRACE(rate);
+    const int id = RateCommand(rate);
+    ASSERT_NE(id, 0);
+    desktop.Command(id);
+    for (const int other : frontend::kSoundRates) EXPECT_EQ(desktop.Checked(RateCommand(other)), other == rate);
+    desktop.OpenImageFile("game.bin");
+    EXPECT_EQ(factory.last->options.sampleRate, rate);
+    EXPECT_EQ(desktop.AudioRate(), rate);
+  }
+  EXPECT_EQ(RateCommand(32000), 0);
+}
+
+// A key (or a click) ends the splash at once, and goes no further.
+TEST_F(DesktopTest, AKeyEndsTheSplash) {
+  desktop.splashMs = 600'000;  // would outlast the test's time
+  SDL_Event key = Key(SDL_KEYDOWN, SDLK_a);
+  ASSERT_EQ(SDL_PushEvent(&key), 1);
+  Open();
+  EXPECT_FALSE(desktop.Keys().Held(frontend::Key::kA));
+  EXPECT_FALSE(desktop.Quitting());
+}
+
 TEST_F(DesktopTest, AFailedLoadLeavesTheGameThatRanAsItWas) {
   WriteFile("game.sms", Pattern(1024));
   WriteFile("bad.bin", {0xEE});

@@ -18,14 +18,6 @@ bool UnpacedByEnvironment() {
   return value && *value && std::string_view(value) != "0";
 }
 
-int RateCommand(int rate) {
-  switch (rate) {
-    case 8192: return kCmdRate8192;
-    case 11025: return kCmdRate11025;
-    default: return kCmdRate22050;
-  }
-}
-
 int BufferCommand(int count) {
   switch (count) {
     case 4: return kCmdBuffers4;
@@ -52,6 +44,17 @@ std::string FrameRateTitle(Console console, unsigned fps, int frameSkip) {
       break;
   }
   return title;
+}
+
+int RateCommand(int rate) {
+  switch (rate) {
+    case 8192: return kCmdRate8192;
+    case 11025: return kCmdRate11025;
+    case 22050: return kCmdRate22050;
+    case 44100: return kCmdRate44100;
+    case 48000: return kCmdRate48000;
+    default: return 0;
+  }
 }
 
 std::string GameTitle(const std::string& headerName, const std::string& imagePath) {
@@ -85,7 +88,7 @@ bool Desktop::Open(const frontend::CommandLine& line, const frontend::MachineFac
     std::fprintf(stderr, "quillon: the window could not be opened: %s\n", error.c_str());
     return false;
   }
-  if (splashMs > 0) ShowSplash();
+  if (splashMs > 0 && line.splash) ShowSplash();
   SDL_RaiseWindow(window_);
   // The menu's marks say what is on: sound, its rate and buffers.
   soundEnabled_ = true;
@@ -254,6 +257,8 @@ void Desktop::Command(int id) {
     case kCmdRate8192: ChooseRate(id, 8192); break;
     case kCmdRate11025: ChooseRate(id, 11025); break;
     case kCmdRate22050: ChooseRate(id, 22050); break;
+    case kCmdRate44100: ChooseRate(id, 44100); break;
+    case kCmdRate48000: ChooseRate(id, 48000); break;
     case kCmdBuffers4: ChooseBuffers(id, 4); break;
     case kCmdBuffers8: ChooseBuffers(id, 8); break;
     case kCmdBuffers12: ChooseBuffers(id, 12); break;
@@ -360,7 +365,7 @@ void Desktop::EndGame() {
 }
 
 void Desktop::ChooseRate(int id, int rate) {
-  for (int item : {kCmdRate8192, kCmdRate11025, kCmdRate22050}) Check(item, false);
+  for (int offered : frontend::kSoundRates) Check(RateCommand(offered), false);
   Check(id, true);
   // The sound chips take their rate when a game starts: the next one plays at it.
   rate_ = rate;

@@ -43,7 +43,11 @@ enum MenuCommand : int {
   kCmdScale1 = 40101,  // to kCmdScale1 + settings::kLargestScale - 1
   kCmdIntegerScaling = 40110,
   kCmdSmoothFilter = 40111,
+  kCmdRate44100 = 40112,  // the rates the resource menu lacks
+  kCmdRate48000 = 40113,
 };
+// The menu command of a sound rate (one of frontend::kSoundRates), or 0.
+int RateCommand(int rate);
 
 // The window's sizes: its smallest, and the scanline picture's.
 constexpr int kWindowWidth = 330, kWindowHeight = 265;
@@ -183,6 +187,8 @@ class Desktop {
   void HandleEvent(const SDL_Event& event);
 
   // ---- settings
+  // The splash's time; 0 (or --no-splash, or the stored setting turned off
+  // by whoever keeps the settings) opens the window without it.
   int splashMs = 3000;
   // Without an image on the command line, the demo cartridge starts.
   bool demoWhenNoImage = true;

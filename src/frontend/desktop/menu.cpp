@@ -18,9 +18,10 @@ void SkipNested(const Entries& menu, std::size_t& i, int depth) {
   while (i < menu.size() && menu[i].depth > depth) ++i;
 }
 
-// Items the program adds to the bar's pop-ups (by their place on the bar),
-// after the resource menu's own.
-using Extras = std::function<void(int popup)>;
+// Items the program adds to a pop-up after the resource menu's own: told
+// the pop-up's depth (0 on the bar), its place among its siblings and the
+// id of its first item (0 when that is a pop-up itself).
+using Extras = std::function<void(int depth, int popup, int firstId)>;
 
 // Draws the entries of one level, starting at menu[i], and leaves i after them.
 void DrawLevel(const Entries& menu, std::size_t& i, int depth, const std::set<int>& checked,
@@ -33,8 +34,9 @@ void DrawLevel(const Entries& menu, std::size_t& i, int depth, const std::set<in
     const std::string label = MenuLabel(entry.text) + "##" + std::to_string(index);
     if (entry.id == 0) {
       if (ImGui::BeginMenu(label.c_str())) {
-        DrawLevel(menu, i, depth + 1, checked, clicked, nullptr);
-        if (depth == 0 && extras) extras(popup);
+        const int firstId = i < menu.size() && menu[i].depth == depth + 1 ? menu[i].id : 0;
+        DrawLevel(menu, i, depth + 1, checked, clicked, extras);
+        if (extras) extras(depth, popup, firstId);
         ImGui::EndMenu();
       } else {
         SkipNested(menu, i, depth);
@@ -89,7 +91,15 @@ void Desktop::DrawMenuBar() {
   const Texts& texts = TextsFor(language_);
   // Options (the bar's second pop-up) shapes the window; Help (the third)
   // lists the keys.
-  const Extras extras = [&](int popup) {
+  const Extras extras = [&](int depth, int popup, int firstId) {
+    // Options > Sound > Rate: the rates the resource menu lacks.
+    if (firstId == kCmdRate8192) {
+      for (const int rate : {44100, 48000}) {
+        const int id = RateCommand(rate);
+        if (ImGui::MenuItem(std::to_string(rate).c_str(), nullptr, Checked(id))) commands_.push_back(id);
+      }
+    }
+    if (depth != 0) return;
     if (popup == 1) {
       ImGui::Separator();
       if (ImGui::BeginMenu(texts.windowSize)) {

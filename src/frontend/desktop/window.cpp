@@ -244,42 +244,40 @@ void Desktop::Render(const std::function<void()>& gui) {
 }
 
 void Desktop::ShowSplash() {
-  // Black over the whole screen, the picture stretched over its middle half,
-  // on top of the main window for the splash's time.
-  SDL_DisplayMode mode;
-  const int screenWidth = SDL_GetDesktopDisplayMode(0, &mode) == 0 ? mode.w : 1024;
-  const int screenHeight = SDL_GetDesktopDisplayMode(0, &mode) == 0 ? mode.h : 768;
-  SDL_Window* splash = SDL_CreateWindow("", 0, 0, screenWidth, screenHeight,
+  // The picture at its own size in a borderless window in the middle of the
+  // screen, on top of the main window, for the splash's time or until a key
+  // or a mouse button is pressed.
+  int width = 0, height = 0;
+  const std::vector<std::uint32_t> pixels = SplashPicture(width, height);
+  SDL_Window* splash = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                         SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR);
   SDL_Renderer* renderer = splash ? CreateRenderer(splash) : nullptr;
   SDL_Texture* picture = nullptr;
   if (renderer) {
-    int width = 0, height = 0;
-    const std::vector<std::uint32_t> pixels = SplashPicture(width, height);
     picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, width, height);
-    if (picture) {
-      SDL_UpdateTexture(picture, nullptr, pixels.data(), width * kBytesPerPixel);
-      SDL_SetTextureScaleMode(picture, SDL_ScaleModeLinear);
-    }
+    if (picture) SDL_UpdateTexture(picture, nullptr, pixels.data(), width * kBytesPerPixel);
   }
   Render();  // the main window behind it
   // The splash stays painted while the program waits: the window system
   // shows it only once it is mapped, which takes events to learn.
   const Uint32 end = SDL_GetTicks() + static_cast<Uint32>(splashMs);
-  for (Uint32 now = SDL_GetTicks(); static_cast<std::int32_t>(end - now) > 0; now = SDL_GetTicks()) {
-    SDL_PumpEvents();
+  bool skipped = false;
+  for (Uint32 now = SDL_GetTicks(); !skipped && !quit_ && static_cast<std::int32_t>(end - now) > 0;
+       now = SDL_GetTicks()) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      // The press that ends the splash goes no further (its release is
+      // harmless: a key not held).
+      if (event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN) skipped = true;
+      if (event.type == SDL_QUIT) quit_ = true;
+    }
     if (renderer) {
       SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
       SDL_RenderClear(renderer);
-      if (picture) {
-        int width = 0, height = 0;
-        SDL_GetRendererOutputSize(renderer, &width, &height);
-        const SDL_Rect target{width / 4, height / 4, width / 2, height / 2};
-        SDL_RenderCopy(renderer, picture, nullptr, &target);
-      }
+      if (picture) SDL_RenderCopy(renderer, picture, nullptr, nullptr);
       SDL_RenderPresent(renderer);
     }
-    SDL_Delay(std::min<Uint32>(end - now, 50));
+    SDL_Delay(std::min<Uint32>(end - now, 20));
   }
   if (picture) SDL_DestroyTexture(picture);
   if (renderer) SDL_DestroyRenderer(renderer);
