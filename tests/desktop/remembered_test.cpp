@@ -40,6 +40,7 @@ class RememberedTest : public TempDirTest {
     EXPECT_TRUE(desktop->Start(error)) << error;
     desktop->splashMs = 0;
     desktop->modalMessages = false;
+    desktop->demoWhenNoImage = false;
     EXPECT_TRUE(desktop->Open(line, factory.Make()));
     return desktop;
   }
@@ -201,6 +202,7 @@ TEST_F(DebuggerInputTest, ClosingTheWindowEndsTheDebuggerOfAGenesisGame) {
   ASSERT_TRUE(desktop->Start(error)) << error;
   desktop->splashMs = 0;
   desktop->modalMessages = false;
+  desktop->demoWhenNoImage = false;  // the debugger would wait for it
   ASSERT_TRUE(desktop->Open(line, CreateMachine));
   SDL_Event quit{};
   quit.type = SDL_QUIT;

@@ -50,6 +50,11 @@ void Desktop::LoadRememberedSettings() {
   if (!line_.rate && Offered(settings_.soundRate)) rate_ = settings_.soundRate;
   buffers_ = settings_.soundBuffers;
   if (!settings_.splash) splashMs = 0;
+  // The window opens as it was left (its size), or at the scale chosen.
+  view.scale = settings_.scale;
+  view.integerScaling = settings_.integerScaling;
+  view.filter = settings_.filter;
+  view.windowSize = settings_.windowSize;
   std::error_code error;
   if (!settings_.lastFolder.empty() && fs::is_directory(settings_.lastFolder, error)) {
     dialogDirectory_ = settings_.lastFolder;
@@ -61,8 +66,6 @@ void Desktop::LoadRememberedSettings() {
 }
 
 void Desktop::ApplyRememberedWindow() {
-  const settings::WindowSize& size = settings_.windowSize;
-  if (!scanlines_ && size.width > 0 && size.height > 0) SDL_SetWindowSize(window_, size.width, size.height);
   // The file's problems are told once, over the window.
   if (settingsProblems_.empty()) return;
   std::string text;
@@ -75,13 +78,11 @@ void Desktop::CollectRemembered() {
   settings_.soundRate = rate_;
   settings_.soundBuffers = buffers_;
   settings_.lastFolder = dialogDirectory_;
-  // The window's own size: not the full screen's, nor the scanline
-  // picture's fixed one.
-  if (window_ && !fullScreen_ && !scanlines_) {
-    int width = 0, height = 0;
-    SDL_GetWindowSize(window_, &width, &height);
-    if (width > 0 && height > 0) settings_.windowSize = {width, height};
-  }
+  // The window keeps its shape current (its size out of full screen).
+  settings_.scale = view.scale;
+  settings_.integerScaling = view.integerScaling;
+  settings_.filter = view.filter;
+  if (view.windowSize.width > 0 && view.windowSize.height > 0) settings_.windowSize = view.windowSize;
 }
 
 void Desktop::RememberChanges(bool withWindowSize) {
