@@ -6,7 +6,8 @@ set -eu
 PACKAGES="cmake make g++ pkg-config \
   libgtest-dev libgmock-dev libbenchmark-dev \
   zlib1g-dev libminizip-dev libpng-dev libsdl2-dev libimgui-dev \
-  binutils-m68k-linux-gnu z80asm"
+  binutils-m68k-linux-gnu z80asm \
+  desktop-file-utils libxml2-utils"
 
 missing=""
 for package in $PACKAGES; do

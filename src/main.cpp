@@ -9,10 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "genesis/genesis.h"
+#include "genesis/genesis_driver.h"
 #include "host/headless/headless.h"
 #include "host/sdl/sdl_backend.h"
-#include "segacd/segacd.h"
 #include "shell/shell.h"
 #include "sound/sound.h"
 
@@ -232,12 +231,12 @@ bool FinishSound(const host::headless::HeadlessBackend& backend, host::headless:
 // The save-state requests of the command line that were not done; what
 // failed has been reported by the save or load itself.
 bool StateRequestsDone(const CommandLine& line) {
-  using Outcome = GenesisGlobals::Outcome;
+  using Outcome = GenesisDriverSettings::Outcome;
   const bool genesisRan = dynamic_cast<GenesisDriver*>(shell.currentDriver) != nullptr;
   bool done = true;
-  if (line.saveStateAt >= 0 && genesis.saveAtFrameOutcome != Outcome::Done) {
+  if (line.saveStateAt >= 0 && genesisSettings.saveAtFrameOutcome != Outcome::Done) {
     done = false;
-    if (genesis.saveAtFrameOutcome == Outcome::NotReached) {
+    if (genesisSettings.saveAtFrameOutcome == Outcome::NotReached) {
       if (genesisRan) {
         std::fprintf(stderr, "quillon: --save-state-at %ld: the run ended before that frame, so no state was saved\n",
                      line.saveStateAt);
@@ -246,9 +245,9 @@ bool StateRequestsDone(const CommandLine& line) {
       }
     }
   }
-  if (line.loadState && genesis.loadStateFirstOutcome != Outcome::Done) {
+  if (line.loadState && genesisSettings.loadStateFirstOutcome != Outcome::Done) {
     done = false;
-    if (genesis.loadStateFirstOutcome == Outcome::NotReached) {
+    if (genesisSettings.loadStateFirstOutcome == Outcome::NotReached) {
       std::fprintf(stderr, "quillon: --load-state: no Genesis image ran (states are kept for Genesis images)\n");
     }
   }
@@ -260,15 +259,15 @@ void ConfigureShell(const CommandLine& line, bool batch) {
   ShellResetState();
   shell.batch = batch;
   shell.scanlines = line.scanlines;
-  genesis.enterDebugger = line.debugger;
-  genesis.saveAtFrame = line.saveStateAt;
-  genesis.loadStateFirst = line.loadState;
-  genesis.saveAtFrameOutcome = GenesisGlobals::Outcome::NotReached;
-  genesis.loadStateFirstOutcome = GenesisGlobals::Outcome::NotReached;
-  genesis.sixButtonPads = line.sixButtonPads;
-  genesis.regionOverride = line.region;
-  segaCd.biosPath = line.scdBiosPath.value_or("");
-  segaCd.biosPathNamed = line.scdBiosPath.has_value();
+  genesisSettings.enterDebugger = line.debugger;
+  genesisSettings.saveAtFrame = line.saveStateAt;
+  genesisSettings.loadStateFirst = line.loadState;
+  genesisSettings.saveAtFrameOutcome = GenesisDriverSettings::Outcome::NotReached;
+  genesisSettings.loadStateFirstOutcome = GenesisDriverSettings::Outcome::NotReached;
+  genesisSettings.sixButtonPads = line.sixButtonPads;
+  genesisSettings.regionOverride = line.region;
+  genesisSettings.scdBiosPath = line.scdBiosPath.value_or("");
+  genesisSettings.scdBiosPathNamed = line.scdBiosPath.has_value();
   if (line.rate) {
     // The main window re-applies the menu's rate when it is created, so both
     // are set before the shell starts.

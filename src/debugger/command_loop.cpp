@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <cstdio>
+
 #include "cpu/m68k/m68k.h"
 #include "debugger/debugger.h"
 #include "host/host.h"
@@ -67,7 +69,15 @@ void ReportTooLarge(int base) {
 
 CpuDescriptor& Current() { return debugger.cpus[debugger.current]; }
 
-bool Registered(int index) { return index >= 0 && index < kDbgCpuSlots && debugger.cpus[index].context; }
+bool Registered(int index) { return index >= 0 && index < kDbgCpuSlots && debugger.cpus[index].cpu; }
+
+M68kContext& Registers(CpuDescriptor& cpu) { return cpu.cpu->registers(); }
+
+// The machine's messages (the SegaCD unit's traces) as they come.
+void ShowMessages() {
+  if (!debugger.machine) return;
+  for (const std::string& message : debugger.machine->take_messages()) ConPrintf("%s\n", message.c_str());
+}
 
 // Runs one instruction at a time until `done` says so, or until the user
 // stops it (Ctrl+C, a key on a terminal, the end of the input); false when
@@ -76,12 +86,16 @@ template <typename Done> bool RunUntil(CpuDescriptor& cpu, Done done) {
   host::ConsoleStartBreakWatch();
   bool finished = true;
   for (std::uint32_t n = 1; !done(); ++n) {
-    cpu.execute(1);
-    if (n % kBreakCheckInterval == 0 && host::ConsoleBreakRequested()) {
-      finished = false;
-      break;
+    cpu.cpu->run(1);
+    if (n % kBreakCheckInterval == 0) {
+      ShowMessages();
+      if (host::ConsoleBreakRequested()) {
+        finished = false;
+        break;
+      }
     }
   }
+  ShowMessages();
   host::ConsoleStopBreakWatch();
   if (!finished) ConPrint("Stopped\n");
   return finished;
@@ -121,14 +135,17 @@ void DbgClearCpus() {
   debugger.current = 0;
 }
 
-void DbgRegisterCpu(int index, const CpuDescriptor& descriptor) {
+void DbgRegisterCpu(int index, quillon::DebugCpu* cpu) {
   if (index < 0 || index >= kDbgCpuSlots) return;
-  debugger.cpus[index] = descriptor;
+  CpuDescriptor& descriptor = debugger.cpus[index];
+  descriptor = CpuDescriptor{};
+  descriptor.cpu = cpu;
+  if (cpu) std::snprintf(descriptor.name, sizeof descriptor.name, "%s", cpu->name());
 }
 
 void DbgShowRegisters() {
   CpuDescriptor& cpu = Current();
-  const M68kContext& c = *cpu.context;
+  const M68kContext& c = Registers(cpu);
   const unsigned sr = c.sr;
   auto flag = [sr](int bit, char letter) { return (sr >> bit) & 1 ? letter : '-'; };
   ConPrint("d0=%08X   d4=%08X   a0=%08X   a4=%08X   %c%c%c%c%c\n", c.data_regs[0], c.data_regs[4], c.addr_regs[0],
@@ -159,7 +176,7 @@ void DbgDumpMemory() {
     std::uint8_t bytes[16];
     for (int w = 0; w < 8; ++w) {
       const std::uint32_t address = line + w * 2;
-      const std::uint32_t word = cpu.fetch(address) & 0xFFFF;
+      const std::uint32_t word = cpu.cpu->peek_word(address) & 0xFFFF;
       bytes[w * 2] = static_cast<std::uint8_t>(word >> 8);
       bytes[w * 2 + 1] = static_cast<std::uint8_t>(word);
       char marker = ' ';
@@ -184,7 +201,8 @@ int DebuggerMain(int index, void (*hardwareDump)()) {
 
   char line[kLineLength + 1];
   while (true) {
-    working.flushInterrupts();
+    working.cpu->service_interrupts();
+    ShowMessages();
     ConPrint("cpu%d (%s)-", debugger.current, Current().name);
     ConReadLine(line, kLineLength);
     if (line[0] == '\0') continue;
@@ -215,7 +233,7 @@ int DebuggerMain(int index, void (*hardwareDump)()) {
         } else {
           // An address never reached no longer runs for ever: the user can
           // stop the run, and it stops by itself when the input has ended.
-          RunUntil(working, [&] { return cpu.context->pc == value; });
+          RunUntil(working, [&] { return Registers(cpu).pc == value; });
           DbgShowRegisters();
         }
         break;
@@ -233,10 +251,10 @@ int DebuggerMain(int index, void (*hardwareDump)()) {
           ConPrint("Invalid interrupt number\n");
         } else {
           ConPrint("Interrupt %u generated\n", static_cast<unsigned>(value));
-          working.interrupt(static_cast<std::int32_t>(value), -1);
-          working.flushInterrupts();
+          working.cpu->interrupt(static_cast<std::int32_t>(value), -1);
+          working.cpu->service_interrupts();
           DbgShowRegisters();
-          cpu.unassembleAddress = cpu.context->pc;
+          cpu.unassembleAddress = Registers(cpu).pc;
         }
         break;
       case 'j':
@@ -245,11 +263,11 @@ int DebuggerMain(int index, void (*hardwareDump)()) {
         } else if (number != Number::Valid) {
           ConPrint("Invalid address\n");
         } else {
-          cpu.context->pc = value;
+          Registers(cpu).pc = value;
           ConPrint("PC set to %08X\n", value);
-          cpu.unassembleAddress = cpu.context->pc;
+          cpu.unassembleAddress = Registers(cpu).pc;
           DbgUnassemble(1);
-          cpu.unassembleAddress = cpu.context->pc;
+          cpu.unassembleAddress = Registers(cpu).pc;
         }
         break;
       case 'q':
@@ -283,10 +301,26 @@ int DebuggerMain(int index, void (*hardwareDump)()) {
         break;
       case 'v':
         debugger.verbose = !debugger.verbose;
+        for (int i = 0; i < kDbgCpuSlots; ++i) {
+          if (Registered(i)) debugger.cpus[i].cpu->trace_accesses(debugger.verbose);
+        }
         ConPrint("SegaCD access trace %s\n", debugger.verbose ? "on" : "off");
         break;
       default:
         break;
     }
   }
+}
+
+int DebuggerMain(quillon::Machine& machine, int index, void (*hardwareDump)()) {
+  for (int i = 0; i < kDbgCpuSlots; ++i) DbgRegisterCpu(i, i < machine.debug_cpu_count() ? machine.debug_cpu(i) : nullptr);
+  // The verbose mode carries over to the machine's CPUs.
+  for (int i = 0; i < machine.debug_cpu_count(); ++i) {
+    if (Registered(i)) debugger.cpus[i].cpu->trace_accesses(debugger.verbose);
+  }
+  quillon::Machine* const before = debugger.machine;
+  debugger.machine = &machine;
+  const int result = DebuggerMain(index, hardwareDump);
+  debugger.machine = before;
+  return result;
 }

@@ -1,11 +1,12 @@
 // The text console beside the emulator window and the 68000 debugger that
 // runs in it: register and memory dumps, disassembly, tracing, running to an
-// address, jumps and interrupts, on any registered 68000.
+// address, jumps and interrupts, on any registered 68000 (a machine's
+// quillon::DebugCpu).
 #pragma once
 
 #include <cstdint>
 
-struct M68kContext;
+#include "machine/machine.h"
 
 // ---- console helpers
 void ConOpen();
@@ -27,11 +28,7 @@ constexpr int kDbgCpuSlots = 16;
 
 struct CpuDescriptor {
   char name[52];
-  std::uint32_t (*fetch)(std::uint32_t address);     // instruction word, or all ones
-  std::uint32_t (*execute)(std::uint32_t cycles);    // 1 runs one instruction
-  std::uint32_t (*interrupt)(std::int32_t level, std::int32_t vector);
-  void (*flushInterrupts)();
-  M68kContext* context;                              // registered when not null
+  quillon::DebugCpu* cpu;                            // registered when not null
   char operandText[24];                              // holds "*** UNKNOWN EA MODE ***"
   char lineText[80];
   std::uint32_t unassembleAddress;
@@ -43,16 +40,22 @@ struct CpuDescriptor {
 struct DebuggerGlobals {
   CpuDescriptor cpus[kDbgCpuSlots];
   int current = 0;
-  // Verbose mode (the v command): the SegaCD unit traces every sub-CPU
-  // access on the console.
+  // Verbose mode (the v command): every CPU that can tells each memory
+  // access (the SegaCD sub-CPU does) among its machine's messages.
   bool verbose = false;
+  // The machine whose messages the debugger shows as they come, or none.
+  quillon::Machine* machine = nullptr;
 };
 extern DebuggerGlobals debugger;
 
 void DbgClearCpus();
-void DbgRegisterCpu(int index, const CpuDescriptor& descriptor);
+// Registers a CPU under its own name (null: the slot is emptied).
+void DbgRegisterCpu(int index, quillon::DebugCpu* cpu);
 // The command loop on CPU index; returns -1 when the user quits with q.
 int DebuggerMain(int index, void (*hardwareDump)());
+// The same on a machine: its 68000s become CPUs 0, 1, ... (the rest are
+// emptied) and its messages are shown as they come.
+int DebuggerMain(quillon::Machine& machine, int index, void (*hardwareDump)() = nullptr);
 void DbgShowRegisters();
 void DbgDumpMemory();
 // Lists count instructions from the current CPU's unassemble address and

@@ -12,8 +12,8 @@ namespace {
 constexpr std::uint32_t kHexColumnBytes = 10;
 
 std::uint32_t FetchWord(const CpuDescriptor& cpu, std::uint32_t address) {
-  // A descriptor without a fetch reads like unmapped memory.
-  return cpu.fetch ? cpu.fetch(address) & 0xFFFF : 0xFFFF;
+  // A slot without a CPU reads like unmapped memory.
+  return cpu.cpu ? cpu.cpu->peek_word(address) & 0xFFFF : 0xFFFF;
 }
 
 // Writes the low digits hex digits of value (upper case) and returns the end.

@@ -1,54 +1,28 @@
-// Loading a cartridge image: the interleaved .SMD layout or a plain .BIN.
-#include <cstdio>
+// Cartridge images: the interleaved .SMD layout or a plain image, told apart
+// by the file's own bytes, and the header's game name.
+#include <algorithm>
 #include <cstring>
-#include <memory>
 
 #include "genesis/genesis.h"
 
 namespace {
 
 // The interleaved .SMD layout is told by its 512-byte header, whatever the
-// file's extension: bytes 8 and 9 of the header hold 0xAA 0xBB. A copy whose
+// file's name: bytes 8 and 9 of the header hold 0xAA 0xBB. A copy whose
 // header lacks them is still told by its size (the header and whole 16 KB
 // blocks) and by its first block, which de-interleaves to a cartridge header
 // ("SEGA" at 0x100) where the file read plainly shows none. Anything else is
 // a plain image, an .SMD-named one included.
-bool HasSmdLayout(std::FILE* file, std::uint32_t size) {
-  if (size < kSmdHeaderSize) return false;
-  const std::uint32_t wanted = size < kSmdHeaderSize + kSmdBlockSize ? kSmdHeaderSize : kSmdHeaderSize + kSmdBlockSize;
-  auto start = std::make_unique<std::uint8_t[]>(kSmdHeaderSize + kSmdBlockSize);
-  const bool read = std::fread(start.get(), 1, wanted, file) == wanted;
-  std::rewind(file);
-  if (!read) return false;
-  if (start[8] == 0xAA && start[9] == 0xBB) return true;
-  if (wanted < kSmdHeaderSize + kSmdBlockSize || (size - kSmdHeaderSize) % kSmdBlockSize != 0 ||
-      std::memcmp(start.get() + 0x100, "SEGA", 4) == 0) {
+bool HasSmdLayout(std::span<const std::uint8_t> file) {
+  if (file.size() < kSmdHeaderSize) return false;
+  if (file[8] == 0xAA && file[9] == 0xBB) return true;
+  if (file.size() < kSmdHeaderSize + kSmdBlockSize || (file.size() - kSmdHeaderSize) % kSmdBlockSize != 0 ||
+      std::memcmp(file.data() + 0x100, "SEGA", 4) == 0) {
     return false;
   }
-  auto block = std::make_unique<std::uint8_t[]>(kSmdBlockSize);
-  DeinterleaveSmdBlock(block.get(), start.get() + kSmdHeaderSize);
-  return std::memcmp(block.get() + 0x100, "SEGA", 4) == 0;
-}
-
-bool LoadSmd(std::FILE* file, std::uint32_t size) {
-  const std::int64_t blocks = (static_cast<std::int64_t>(size) - kSmdHeaderSize) / kSmdBlockSize;
-  // Blocks past the 4 MB buffer have nowhere to go; a file without a whole
-  // block holds no image at all.
-  if (blocks <= 0 || blocks > kImageBufferSize / kSmdBlockSize) return false;
-  if (std::fseek(file, kSmdHeaderSize, SEEK_SET) != 0) return false;
-  auto block = std::make_unique<std::uint8_t[]>(kSmdBlockSize);
-  for (std::int64_t i = 0; i < blocks; ++i) {
-    if (std::fread(block.get(), 1, kSmdBlockSize, file) != kSmdBlockSize) return false;
-    DeinterleaveSmdBlock(genesis.imageBuffer + i * kSmdBlockSize, block.get());
-  }
-  return true;
-}
-
-bool LoadBin(std::FILE* file, std::uint32_t size) {
-  if (size == 0) return false;  // an empty file holds no image
-  const std::uint32_t wanted = size < kImageBufferSize ? size : kImageBufferSize;
-  // A file over 4 MB reads its first 4 MB and then fails the size check.
-  return std::fread(genesis.imageBuffer, 1, wanted, file) == size;
+  std::vector<std::uint8_t> block(kSmdBlockSize);
+  DeinterleaveSmdBlock(block.data(), file.data() + kSmdHeaderSize);
+  return std::memcmp(block.data() + 0x100, "SEGA", 4) == 0;
 }
 
 }  // namespace
@@ -61,30 +35,57 @@ void DeinterleaveSmdBlock(std::uint8_t* destination, const std::uint8_t* source)
   }
 }
 
-bool GenesisDriver::LoadRom(const char* romPath) {
-  if (std::strlen(romPath) >= sizeof path) {
-    ShowProgramMessage("Error Opening File");
+bool GenesisDecodeImage(std::span<const std::uint8_t> file, std::vector<std::uint8_t>& image, std::string& error) {
+  image.clear();
+  if (HasSmdLayout(file)) {
+    // Blocks past the 4 MB buffer have nowhere to go; a file without a whole
+    // block holds no image at all. Bytes after the last whole block are not
+    // part of the image.
+    const std::size_t blocks = (file.size() - kSmdHeaderSize) / kSmdBlockSize;
+    if (blocks == 0) {
+      error = "the .SMD image holds no whole 16 KB block";
+      return false;
+    }
+    if (blocks > kImageBufferSize / kSmdBlockSize) {
+      error = "the image is larger than 4 MB";
+      return false;
+    }
+    image.resize(blocks * kSmdBlockSize);
+    for (std::size_t i = 0; i < blocks; ++i) {
+      DeinterleaveSmdBlock(image.data() + i * kSmdBlockSize, file.data() + kSmdHeaderSize + i * kSmdBlockSize);
+    }
+    return true;
+  }
+  if (file.empty()) {
+    error = "the image is empty";
     return false;
   }
-  std::strcpy(path, romPath);
-  givenPath = romPath;
-
-  std::uint32_t size = 0;
-  std::FILE* file = OpenImageFile(path, size);
-  if (!file) return false;
-
-  const bool smd = HasSmdLayout(file, size);
-  const bool loaded = smd ? LoadSmd(file, size) : LoadBin(file, size);
-  std::fclose(file);
-  if (!loaded) {
-    ShowProgramMessage("Error Reading File");
+  if (file.size() > kImageBufferSize) {
+    error = "the image is larger than 4 MB";
     return false;
   }
-  genesis.imageSize = smd ? (size - kSmdHeaderSize) / kSmdBlockSize * kSmdBlockSize : size;
-  genesis.versionByte = genesis.regionOverride >= 0 ? static_cast<std::uint8_t>(genesis.regionOverride)
-                                                    : VersionFromHeader(genesis.imageBuffer);
-  CartridgeRamFromHeader(genesis.imageBuffer, genesis.imageSize);
+  image.assign(file.begin(), file.end());
   return true;
 }
 
-std::uint8_t* GenesisDriver::GetRomBuffer(std::uint32_t) { return genesis.imageBuffer; }
+std::string GenesisGameName(const GenesisConsole& console) {
+  // The header (file order) holds the domestic name at 0x120 and the overseas
+  // one at 0x150, 48 characters each, padded with blanks.
+  auto field = [&console](std::uint32_t start) {
+    std::string name;
+    for (std::uint32_t i = start; i < start + 48 && i < console.imageSize; ++i) {
+      const char c = static_cast<char>(console.imageBuffer[i ^ 1]);  // host word order once started
+      name.push_back(c >= 0x20 && c < 0x7F ? c : ' ');
+    }
+    // Runs of blanks become one; the ends are trimmed.
+    std::string tidy;
+    for (char c : name) {
+      if (c == ' ' && (tidy.empty() || tidy.back() == ' ')) continue;
+      tidy.push_back(c);
+    }
+    while (!tidy.empty() && tidy.back() == ' ') tidy.pop_back();
+    return tidy;
+  };
+  const std::string overseas = field(0x150);
+  return overseas.empty() ? field(0x120) : overseas;
+}

@@ -4,11 +4,7 @@
 // slice, so over a frame each one gets exactly its clock's share.
 #include <algorithm>
 
-#include "cpu/m68k/m68k.h"
-#include "cpu/z80/z80.h"
 #include "genesis/frame_clock.h"
-#include "genesis/genesis_clock.h"
-#include "sound/sound.h"
 
 using namespace genesis_clock;
 
@@ -21,57 +17,61 @@ std::uint32_t CyclesUntil(std::int32_t clock, std::int32_t target, std::uint32_t
 
 }  // namespace
 
-void FrameClockStartRun() { genesis.time = GenesisTime{}; }
+void FrameClockStartRun(GenesisConsole& console) { console.time = GenesisTime{}; }
 
-void RunMainUntil(std::int32_t target) {
-  GenesisTime& t = genesis.time;
+void RunMainUntil(GenesisConsole& console, std::int32_t target) {
+  GenesisTime& t = console.time;
   if (t.mainClock >= target) return;
   // The interpreter's running count of cycles tells what the slice used.
-  static const M68kContext* const context = m68k_live_context(m68kMain);
-  t.mainSliceStart = context->cycle_total;
+  M68k& cpu = *console.main;
+  const M68kContext& context = *m68k_live_context(cpu);
+  t.mainSliceStart = context.cycle_total;
   t.running = ClockOwner::kMain;
-  m68k_run(m68kMain, CyclesUntil(t.mainClock, target, kM68kDivider));
+  m68k_run(cpu, CyclesUntil(t.mainClock, target, kM68kDivider));
   t.running = ClockOwner::kNone;
-  t.mainClock += static_cast<std::int32_t>((context->cycle_total - t.mainSliceStart) * kM68kDivider);
+  t.mainClock += static_cast<std::int32_t>((context.cycle_total - t.mainSliceStart) * kM68kDivider);
   // A processor that could not run (no code where it stands) still lets
   // time pass.
   t.mainClock = std::max(t.mainClock, target);
 }
 
-bool Z80Runs() { return !genesis.z80BusGranted && !genesis.z80Reset; }
+bool Z80Runs(const GenesisConsole& console) { return !console.z80BusGranted && !console.z80Reset; }
 
-void RunZ80Until(std::int32_t target) {
-  GenesisTime& t = genesis.time;
+void RunZ80Until(GenesisConsole& console, std::int32_t target) {
+  GenesisTime& t = console.time;
   if (t.z80Clock >= target) return;
-  if (!Z80Runs()) {
+  if (!Z80Runs(console)) {
     t.z80Clock = target;  // held: time passes without it
     return;
   }
   t.running = ClockOwner::kZ80;
-  const int used = z80_run(genesis.z80, static_cast<int>(CyclesUntil(t.z80Clock, target, kZ80Divider)));
+  const int used = z80_run(console.z80, static_cast<int>(CyclesUntil(t.z80Clock, target, kZ80Divider)));
   t.running = ClockOwner::kNone;
   t.z80Clock = std::max(t.z80Clock + used * static_cast<std::int32_t>(kZ80Divider), target);
 }
 
-void FrameClockEndFrame() {
-  GenesisTime& t = genesis.time;
+void FrameClockEndFrame(GenesisConsole& console) {
+  GenesisTime& t = console.time;
   t.frameStart += kMasterPerFrame;
   t.mainClock -= static_cast<std::int32_t>(kMasterPerFrame);
   t.z80Clock -= static_cast<std::int32_t>(kMasterPerFrame);
   t.lineStart = 0;
 }
 
-std::uint32_t GenesisFrameTime() {
-  const GenesisTime& t = genesis.time;
+std::uint32_t GenesisFrameTime(const GenesisConsole& console) {
+  const GenesisTime& t = console.time;
   std::int64_t now = t.lineStart;
   if (t.running == ClockOwner::kMain) {
-    now = t.mainClock + static_cast<std::int64_t>(m68k_read_cycles(m68kMain) - t.mainSliceStart) * kM68kDivider;
+    now = t.mainClock +
+          static_cast<std::int64_t>(m68k_read_cycles(*console.main) - t.mainSliceStart) * kM68kDivider;
   } else if (t.running == ClockOwner::kZ80) {
-    now = t.z80Clock + static_cast<std::int64_t>(z80_cycles_done(genesis.z80)) * kZ80Divider;
+    now = t.z80Clock + static_cast<std::int64_t>(z80_cycles_done(console.z80)) * kZ80Divider;
   }
   return static_cast<std::uint32_t>(std::clamp<std::int64_t>(now, 0, kMasterPerFrame));
 }
 
-std::uint64_t GenesisTimeNow() { return genesis.time.frameStart + GenesisFrameTime(); }
+std::uint64_t GenesisTimeNow(const GenesisConsole& console) { return console.time.frameStart + GenesisFrameTime(console); }
 
-void GenesisSoundToNow() { GenesisSoundCatchUp(GenesisFrameTime(), kMasterPerFrame); }
+void GenesisSoundToNow(GenesisConsole& console) {
+  GenesisSoundCatchUp(console.sound, GenesisFrameTime(console), kMasterPerFrame);
+}

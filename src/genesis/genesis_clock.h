@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "sound/sound.h"
+#include "sound/sound_chips.h"
 
 namespace genesis_clock {
 

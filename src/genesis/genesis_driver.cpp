@@ -1,48 +1,30 @@
-// The Genesis console driver: construction, set-up and the frame loop.
+// The Genesis console driver: the image read from its file, and the frame
+// loop around the machine.
 #include <strings.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
-#include "cpu/m68k/m68k.h"
-#include "cpu/z80/z80.h"
 #include "debugger/debugger.h"
-#include "genesis/frame_clock.h"
-#include "genesis/genesis.h"
-#include "genesis/genesis_clock.h"
-#include "segacd/segacd.h"
+#include "genesis/genesis_driver.h"
 #include "sound/sound.h"
-#include "vdp/vdp.h"
 #include "video/video.h"
+
+GenesisDriverSettings genesisSettings;
 
 namespace {
 
-using namespace genesis_clock;
-
-// The Z80's interrupt line is held for the first cycles of the vertical
-// blank; a program with interrupts enabled takes it then.
-constexpr std::uint32_t kZ80InterruptCycles = 32;
-
-// The 68000's cycles on the frame clock: the video processor's beam follows
-// them within a line.
-std::uint32_t MainCycleClock() { return static_cast<std::uint32_t>(GenesisTimeNow() / kM68kDivider); }
-
-// The video processor holds its interrupt on the 68000's lines until the
-// 68000 acknowledges it.
-void SetMainInterruptLevel(int level) { m68k_set_irq_level(m68kMain, level); }
-void AcknowledgeMainInterrupt(std::int32_t) { VdpAcknowledgeInterrupt(); }
-
-void Z80VerticalInterrupt() {
-  if (!Z80Runs()) return;
-  z80_assert_irq(genesis.z80, 0xFF);
-  RunZ80Until(FrameClockLineTime(kZ80InterruptCycles * kZ80Divider));
-  z80_clear_irq(genesis.z80);
-}
+// The largest file that can hold an image: a 4 MB image in the .SMD layout
+// with its header and the bytes of a block cut short after it.
+constexpr std::uint32_t kLargestImageFile = kSmdHeaderSize + kImageBufferSize + kSmdBlockSize - 1;
 
 // Save and load keys, acted on when they go down: F5 saves, F8 loads, F6 and
 // F7 pick the previous and next slot.
 struct StateKeys {
   bool held[4] = {};
+  bool saveRequest = false;
+  bool loadRequest = false;
   void Poll() {
     static const int kKeys[4] = {host::VK_F1 + 4, host::VK_F1 + 7, host::VK_F1 + 5, host::VK_F1 + 6};
     for (int i = 0; i < 4; ++i) {
@@ -51,12 +33,13 @@ struct StateKeys {
       held[i] = down;
     }
   }
-  static void Act(int key) {
+  void Act(int key) {
+    int& slot = genesisSettings.saveSlot;
     switch (key) {
-      case 0: genesis.saveRequest = true; break;
-      case 1: genesis.loadRequest = true; break;
-      case 2: genesis.saveSlot = (genesis.saveSlot + 9) % 10; break;
-      default: genesis.saveSlot = (genesis.saveSlot + 1) % 10; break;
+      case 0: saveRequest = true; break;
+      case 1: loadRequest = true; break;
+      case 2: slot = (slot + 9) % 10; break;
+      default: slot = (slot + 1) % 10; break;
     }
   }
 };
@@ -70,121 +53,157 @@ std::string BackupSourcePath(const std::string& imagePath) {
   return fromArchive || ::strcasecmp(opened.c_str(), imagePath.c_str()) == 0 ? opened : imagePath;
 }
 
-void DrawWholeFrame() {
-  for (std::uint32_t pass = 0; pass < 28; ++pass) {
-    for (std::uint32_t line = pass; line < kVdpActiveLines; line += 28) VdpRenderLine(line);
+// The machine's notes go to the console, one line each.
+void PrintMessages(quillon::Machine& machine) {
+  for (const std::string& message : machine.take_messages()) ConPrintf("%s\n", message.c_str());
+}
+
+// The frame's sound to the stream, which takes as many samples as its
+// segments hold (the rest silent).
+void OutputSound(const quillon::Sound& sound) {
+  static_assert(kGenesisSoundBufferSamples >= 16);
+  std::int16_t left[kGenesisSoundBufferSamples] = {};
+  std::int16_t right[kGenesisSoundBufferSamples] = {};
+  const int frames = std::min(sound.frames, kGenesisSoundBufferSamples);
+  for (int i = 0; i < frames; ++i) {
+    left[i] = sound.samples[2 * i];
+    right[i] = sound.samples[2 * i + 1];
   }
+  const std::int16_t* const buffers[2] = {left, right};
+  SoundWriteFrame(buffers);
 }
 
 }  // namespace
 
-GenesisDriver::GenesisDriver() {
-  GenesisSoundInit();
-  Init();
+struct GenesisDriver::RunFiles {
+  CartridgeRamFile cartridgeRam;
+  ScdBackupFile backup;
+  bool backupKept = false;  // a BIOS was named: the backup memory is the player's
+};
+
+GenesisDriver::GenesisDriver() : alive_(std::make_shared<bool>(true)) { Init(); }
+
+GenesisDriver::~GenesisDriver() {
+  // A run ended by another image's opening stores what it changed here.
+  StoreRunData();
+  *alive_ = false;
 }
 
-GenesisDriver::~GenesisDriver() { GenesisSoundShutdown(); }
-
 bool GenesisDriver::Init() {
-  genesis.versionByte = 0x80;
-  genesis.z80BusGranted = 1;
-  genesis.z80Reset = 1;  // the console starts with the Z80 held in reset
-  genesis.saveSlot = 0;
-
-  CpuDescriptor descriptor = {};
-  std::snprintf(descriptor.name, sizeof descriptor.name, "%s", "Genesis 68k");
-  descriptor.fetch = m68k_main_peek_word;
-  descriptor.execute = m68k_main_run;
-  descriptor.interrupt = m68k_main_interrupt;
-  descriptor.flushInterrupts = m68k_main_service_interrupts;
-  descriptor.context = m68k_live_context(m68kMain);
-  DbgRegisterCpu(0, descriptor);
+  genesisSettings.saveSlot = 0;
   return true;
 }
 
-void RaiseMainInterrupt(int kind) {
-  switch (kind) {
-    case 0: m68k_interrupt(m68kMain, 6, -1); break;
-    case 1: m68k_interrupt(m68kMain, 4, -1); break;
-    case 2: m68k_interrupt(m68kMain, 2, -1); break;
-    default: break;
+bool GenesisDriver::LoadRom(const char* romPath) {
+  if (std::strlen(romPath) >= sizeof path) {
+    ShowProgramMessage("Error Opening File");
+    return false;
   }
+  std::strcpy(path, romPath);
+  givenPath = romPath;
+  file_.clear();
+
+  std::uint32_t size = 0;
+  std::FILE* file = OpenImageFile(path, size);
+  if (!file) return false;
+  // A file larger than any image is not read at all.
+  bool read = size <= kLargestImageFile;
+  if (read) {
+    file_.resize(size);
+    read = std::fread(file_.data(), 1, size, file) == size;
+  }
+  std::fclose(file);
+  std::vector<std::uint8_t> image;
+  std::string error;
+  if (!read || !GenesisDecodeImage(file_, image, error)) {
+    file_.clear();
+    ShowProgramMessage("Error Reading File");
+    return false;
+  }
+  return true;
+}
+
+std::uint8_t* GenesisDriver::GetRomBuffer(std::uint32_t) { return file_.data(); }
+
+void GenesisDriver::StoreRunData() {
+  if (!machine_ || !files_) return;
+  files_->cartridgeRam.Store(*machine_);
+  if (files_->backupKept) files_->backup.Store(machine_->segacd_backup());
 }
 
 void GenesisDriver::Run() {
-  genesis.segaCdSwitch = 1;
-  m68k_init(m68kSub);
-  m68k_init(m68kMain);
-  genesis.saveAtFrameOutcome = GenesisGlobals::Outcome::NotReached;
-  genesis.loadStateFirstOutcome = GenesisGlobals::Outcome::NotReached;
-  GenesisSetUpZ80();
-  if (!GenesisSetUpM68k()) {
+  using Outcome = GenesisDriverSettings::Outcome;
+  GenesisDriverSettings& settings = genesisSettings;
+  settings.saveAtFrameOutcome = Outcome::NotReached;
+  settings.loadStateFirstOutcome = Outcome::NotReached;
+  StoreRunData();
+  machine_.reset();
+  files_.reset();
+  // A failed load leaves nothing to run.
+  if (file_.empty()) return;
+
+  quillon::MachineOptions options;
+  options.sampleRate = soundSettings.rate;
+  options.sixButtonPads = settings.sixButtonPads;
+  options.region = settings.regionOverride;
+  auto files = std::make_unique<RunFiles>();
+  options.segaCdBios = ReadScdBios(settings);
+  files->backupKept = settings.scdBiosPathNamed;
+  if (files->backupKept) options.segaCdBackup = files->backup.Open();
+  // The cartridge's saved data, when its header declares battery-backed RAM.
+  {
+    std::vector<std::uint8_t> image;
+    std::string ignored;
+    GenesisDecodeImage(file_, image, ignored);
+    CartridgeRam declared;
+    CartridgeRamFromHeader(declared, image.data(), static_cast<std::uint32_t>(image.size()));
+    if (declared.present && declared.battery) {
+      options.cartridgeRam = files->cartridgeRam.Open(CartridgeRamFileName(BackupSourcePath(givenPath)));
+    }
+  }
+
+  std::string error;
+  machine_ = quillon::CreateMachine(quillon::Console::kGenesis, file_, options, error);
+  if (!machine_) {
     // The image cannot start: it counts as a failed load, and nothing runs.
+    ShowProgramMessage(error);
     shell.lastLoadSucceeded = false;
     return;
   }
-  // After the main CPU's reset: the BIOS then takes the image's first 128 KB.
-  ScdSetUp();
-  VdpInstallHooks({ReadBusWord, SetMainInterruptLevel, MainCycleClock});
-  m68k_set_irq_acknowledge(m68kMain, AcknowledgeMainInterrupt);
-  VdpReset();
-  if (genesis.enterDebugger) DebuggerMain(0, nullptr);
+  files_ = std::move(files);
+  quillon::Machine& machine = *machine_;
+  if (settings.enterDebugger) DebuggerMain(machine, 0);
+  PrintMessages(machine);
 
+  const std::shared_ptr<bool> alive = alive_;
   shell.running = true;
   FpsMeter meter;
-  genesis.frameNumber = 0;
+  long frameNumber = 0;  // frames of this run
   StateKeys stateKeys;
-  FrameClockStartRun();
-  CartridgeRamLoad(genesis.cartRam.present ? CartridgeRamFileName(BackupSourcePath(givenPath)) : std::string());
-  using Outcome = GenesisGlobals::Outcome;
-  if (genesis.loadStateFirst) {
-    genesis.loadStateFirstOutcome = LoadState(path, /*reportMissing=*/true) ? Outcome::Done : Outcome::Failed;
+  if (settings.loadStateFirst) {
+    settings.loadStateFirstOutcome = LoadState(machine, path, /*reportMissing=*/true) ? Outcome::Done : Outcome::Failed;
   }
 
   while (shell.running) {
-    for (int port = 0; port < 2; ++port) {
-      genesis.pads[port].word = ReadPadKeys(port);
-      genesis.pads[port].extra = ReadPadExtraKeys(port);
-    }
+    quillon::Input input;
+    for (int port = 0; port < 2; ++port) input.pads[port] = ReadPadButtons(port);
+    machine.set_input(input);
     stateKeys.Poll();
     ServeOneMessage();
+    // A menu command may have opened another image, which ended this driver.
+    if (!*alive) return;
     if (!shell.running || shell.pause) continue;
 
-    // One frame of 262 lines.
-    VdpBeginFrame();
-    const bool draw = genesis.skipCountdown == 0;
-    for (std::uint32_t line = 0; line < kVdpActiveLines; ++line) {
-      FrameClockStartLine(line);
-      VdpSetLine(line);
-      RunMainUntil(FrameClockLineTime(kMasterPerLine));
-      RunZ80Until(FrameClockLineTime(kMasterPerLine));
-      if (genesis.segaCdSwitch) ScdRunLine();
-      if (draw && !shell.simple) VdpRenderLine(line);
-    }
-    FrameClockStartLine(kVdpActiveLines);
-    Z80VerticalInterrupt();
-    for (std::uint32_t line = kVdpActiveLines; line < kVdpLinesPerFrame; ++line) {
-      FrameClockStartLine(line);
-      VdpSetLine(line);
-      RunMainUntil(FrameClockLineTime(kMasterPerLine));
-      RunZ80Until(FrameClockLineTime(kMasterPerLine));
-      if (genesis.segaCdSwitch) ScdRunLine();
-    }
-    FrameClockEndFrame();
-    GenesisSoundRender();
+    const bool draw = settings.skipCountdown == 0;
+    machine.set_drawing(draw);
+    machine.set_whole_frame_drawing(shell.simple);
+    machine.run_frame();
+    PrintMessages(machine);
     if (draw) {
-      if (shell.simple) DrawWholeFrame();
-      columns256 = (vdp.state.registers[12] & 1) == 0;
-      presentRows = VdpPictureRows();
-      presentRowPixels = VdpRowPixelTables();
-      // The renderer draws picture line 0 at row 8 of its buffer; the blitter
-      // adds the border width back, so rows start at column 0.
-      PresentFrame(vdp.frameBuffer + kVdpPictureOrigin - 8);
-      presentRows = kPictureRows;
-      presentRowPixels = nullptr;
+      const quillon::Picture picture = machine.picture();
+      PresentPicture(picture.pixels, picture.width, picture.height, picture.pitch);
     }
-    VdpEndFrame();
-    GenesisSoundOutput();
+    OutputSound(machine.sound());
 
     meter.FrameDone();
     if (!shell.fullScreen) {
@@ -193,24 +212,21 @@ void GenesisDriver::Run() {
                     static_cast<unsigned>(shell.frameSkip));
       host::SetWindowTitle(shell.mainWindow, title);
     }
-    if (--genesis.skipCountdown < 0) genesis.skipCountdown = shell.frameSkip;
+    if (--settings.skipCountdown < 0) settings.skipCountdown = shell.frameSkip;
 
-    CartridgeRamFrameDone(genesis.frameNumber);
-    if (genesis.frameNumber == genesis.saveAtFrame) genesis.saveRequest = true;
-    if (genesis.saveRequest) {
-      const bool saved = SaveState(path);
-      if (genesis.frameNumber == genesis.saveAtFrame) {
-        genesis.saveAtFrameOutcome = saved ? Outcome::Done : Outcome::Failed;
-      }
-      genesis.saveRequest = false;
+    files_->cartridgeRam.FrameDone(machine, frameNumber);
+    if (frameNumber == settings.saveAtFrame) stateKeys.saveRequest = true;
+    if (stateKeys.saveRequest) {
+      const bool saved = SaveState(machine, path);
+      if (frameNumber == settings.saveAtFrame) settings.saveAtFrameOutcome = saved ? Outcome::Done : Outcome::Failed;
+      stateKeys.saveRequest = false;
     }
-    if (genesis.loadRequest) {
-      LoadState(path);
-      genesis.loadRequest = false;
+    if (stateKeys.loadRequest) {
+      LoadState(machine, path);
+      stateKeys.loadRequest = false;
     }
-    ++genesis.frameNumber;
+    ++frameNumber;
     host::FrameCompleted();
   }
-  CartridgeRamStore();
-  if (genesis.segaCdSwitch) ScdStoreBackup();
+  StoreRunData();
 }

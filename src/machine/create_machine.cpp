@@ -1,6 +1,7 @@
 // Which machine an image runs on.
 #include <new>
 
+#include "genesis/genesis.h"
 #include "machine/machine.h"
 #include "sg1000/sg1000.h"
 #include "sms/sms.h"
@@ -42,9 +43,9 @@ std::unique_ptr<Machine> Create(Console console, std::span<const std::uint8_t> i
       }
       return std::make_unique<Sg1000Machine>(image, options);
     case Console::kGenesis:
-      break;
+      return CreateGenesisMachine(image, options, error);
   }
-  error = "This console has no machine yet";
+  error = "There is no such console";
   return nullptr;
 }
 

@@ -91,6 +91,10 @@ class DebugCpu {
   virtual std::uint32_t run(std::uint32_t cycles) = 0;
   virtual std::uint32_t interrupt(std::int32_t level, std::int32_t vector) = 0;
   virtual void service_interrupts() = 0;
+  // Tells every memory access this CPU makes among the machine's messages
+  // (on) or only what is unusual (off); false when this CPU has no such
+  // trace (the Genesis's SegaCD sub-CPU has one).
+  virtual bool trace_accesses(bool /*on*/) { return false; }
 };
 
 class Machine {
@@ -104,11 +108,15 @@ class Machine {
   virtual void run_frame() = 0;
   // Whether run_frame draws the picture (frame skip leaves the last one).
   virtual void set_drawing(bool draw) = 0;
+  // Genesis: the picture is drawn once the frame is over, from the state the
+  // video processor has then, instead of line by line (the "Simple" drawing
+  // option). Other consoles ignore it.
+  virtual void set_whole_frame_drawing(bool /*whole*/) {}
   virtual Picture picture() const = 0;
   virtual Sound sound() const = 0;
   // The console's reset button (Genesis) or power cycle where it has none.
   virtual void reset() = 0;
-  // Frames run since creation.
+  // Frames run since creation (a loaded state brings its own count).
   virtual std::uint64_t frame_count() const = 0;
 
   // The whole machine state, versioned. load_state checks the whole buffer

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "genesis/genesis.h"
+#include "genesis/genesis_driver.h"
 #include "sg1000/sg1000_driver.h"
 #include "shell/shell.h"
 #include "shell/text_util.h"

@@ -1,22 +1,16 @@
 // The Genesis's sound: its FM chip and PSG, rendered into a pair of frame
 // buffers as the frame goes (up to each moment the console's processors
-// touch the chips) and mixed once the frame is over; the stream then takes
-// the frame.
+// touch the chips) and mixed once the frame is over.
 #include <algorithm>
+#include <iterator>
 
-#include "shell/shell.h"
-#include "sound/sound_internal.h"
+#include "sound/sound_chips.h"
 
 namespace {
 
-constexpr int kFmInitFailed = 2612;
-
-// The frame's length, limited to what the frame buffers hold.
-int FrameSamples() { return std::clamp(soundSettings.samplesPerFrame, 0, kGenesisSoundBufferSamples); }
-
 // The sample of the frame at elapsed / frameLength of it.
-int SamplePosition(std::uint32_t elapsed, std::uint32_t frameLength) {
-  const int n = FrameSamples();
+int SamplePosition(const GenesisSound& sound, std::uint32_t elapsed, std::uint32_t frameLength) {
+  const int n = sound.samplesPerFrame;
   if (frameLength == 0) return n;
   return static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(elapsed) * n / frameLength,
                                                   static_cast<std::uint64_t>(n)));
@@ -24,90 +18,59 @@ int SamplePosition(std::uint32_t elapsed, std::uint32_t frameLength) {
 
 // Samples [from, to) of the frame: FM into both sides, the PSG aside. An
 // empty span still lets the FM chip take the DAC values queued for it.
-void RenderSpan(GenesisSoundBuffers& genesis, int from, int to) {
+void RenderSpan(GenesisSound& sound, int from, int to) {
   if (from > to) return;
-  if (!genesis.fmReady) {
-    std::fill(genesis.left + from, genesis.left + to, 0);
-    std::fill(genesis.right + from, genesis.right + to, 0);
-    return;
-  }
-  std::int16_t* const buffers[2] = {genesis.left + from, genesis.right + from};
-  Ym2612Update(0, buffers, to - from);
-  std::fill(genesis.psg + from, genesis.psg + to, 0);
-  if (to > from) PsgUpdate(genesis.psgChip, genesis.psg + from, to - from);
+  std::int16_t* const buffers[2] = {sound.left + from, sound.right + from};
+  Ym2612Update(sound.fm, buffers, to - from);
+  std::fill(sound.psgFrame + from, sound.psgFrame + to, 0);
+  if (to > from) PsgUpdate(sound.psg, sound.psgFrame + from, to - from);
 }
 
 }  // namespace
 
-int GenesisSoundInit() {
-  GenesisSoundBuffers& genesis = sound.genesis;
-  if (Ym2612Init(1, kFmClockGenesis, soundSettings.rate) != 0) {
-    // The console runs on without an FM chip; say so once, here.
-    genesis.fmReady = false;
-    host::MessageBox(shell.mainWindow, "Unable to set up the YM2612 sound chip; the game runs without sound.",
-                     kProgramCaption);
-    return kFmInitFailed;
-  }
-  genesis.fmReady = true;
-  genesis.rendered = 0;
-  PsgInit(genesis.psgChip, kPsgClockGenesis, soundSettings.rate);
-  std::fill(std::begin(genesis.left), std::end(genesis.left), 0);
-  std::fill(std::begin(genesis.right), std::end(genesis.right), 0);
-  return 0;
+void GenesisSoundInit(GenesisSound& sound, int rate) {
+  rate = std::clamp(rate, kGenesisSoundLowestRate, kGenesisSoundHighestRate);
+  Ym2612Init(sound.fm, kFmClockGenesis, rate);
+  sound.psg = PsgState{};
+  PsgInit(sound.psg, kPsgClockGenesis, rate);
+  sound.samplesPerFrame = std::max(rate / 60, 16);
+  sound.rendered = 0;
+  std::fill(std::begin(sound.left), std::end(sound.left), 0);
+  std::fill(std::begin(sound.right), std::end(sound.right), 0);
 }
 
-void GenesisSoundShutdown() {
-  Ym2612Shutdown();
-  sound.genesis.fmReady = false;
+void GenesisSoundCatchUp(GenesisSound& sound, std::uint32_t elapsed, std::uint32_t frameLength) {
+  const int target = SamplePosition(sound, elapsed, frameLength);
+  if (target <= sound.rendered) return;
+  RenderSpan(sound, sound.rendered, target);
+  sound.rendered = target;
 }
 
-void GenesisSoundCatchUp(std::uint32_t elapsed, std::uint32_t frameLength) {
-  GenesisSoundBuffers& genesis = sound.genesis;
-  const int target = SamplePosition(elapsed, frameLength);
-  if (target <= genesis.rendered) return;
-  RenderSpan(genesis, genesis.rendered, target);
-  genesis.rendered = target;
-}
-
-void GenesisSoundFmWrite(std::uint32_t elapsed, std::uint32_t frameLength, int address, int data) {
-  if (!Ym2612Exists(0)) return;
-  GenesisSoundBuffers& genesis = sound.genesis;
+void GenesisSoundFmWrite(GenesisSound& sound, std::uint32_t elapsed, std::uint32_t frameLength, int address,
+                         int data) {
   if (address & 1) {
     // A stream of DAC samples is the busiest kind of write: each is queued for
     // its sample instead of rendering up to it.
-    const int offset = SamplePosition(elapsed, frameLength) - genesis.rendered;
-    if (Ym2612QueueDacWrite(0, address, data, offset)) return;
-    GenesisSoundCatchUp(elapsed, frameLength);
+    const int offset = SamplePosition(sound, elapsed, frameLength) - sound.rendered;
+    if (Ym2612QueueDacWrite(sound.fm, address, data, offset)) return;
+    GenesisSoundCatchUp(sound, elapsed, frameLength);
   }
-  Ym2612Write(0, address, data);
+  Ym2612Write(sound.fm, address, data);
 }
 
-int GenesisSoundFmRead(std::uint32_t elapsed, std::uint32_t frameLength) {
-  if (!Ym2612Exists(0)) return 0;
+int GenesisSoundFmRead(GenesisSound& sound, std::uint32_t elapsed, std::uint32_t frameLength) {
   // Only running timers change the status.
-  if (Ym2612TimersRunning(0)) GenesisSoundCatchUp(elapsed, frameLength);
-  return Ym2612Read(0, 0);
+  if (Ym2612TimersRunning(sound.fm)) GenesisSoundCatchUp(sound, elapsed, frameLength);
+  return Ym2612Read(sound.fm, 0);
 }
 
-void GenesisSoundRender() {
-  GenesisSoundBuffers& genesis = sound.genesis;
-  const int n = FrameSamples();
-  RenderSpan(genesis, std::min(genesis.rendered, n), n);
-  genesis.rendered = 0;
-  if (!genesis.fmReady) return;
+void GenesisSoundRender(GenesisSound& sound) {
+  const int n = sound.samplesPerFrame;
+  RenderSpan(sound, std::min(sound.rendered, n), n);
+  sound.rendered = 0;
   // The PSG is heard on both sides.
   for (int i = 0; i < n; ++i) {
-    genesis.left[i] = static_cast<std::int16_t>(std::clamp(genesis.left[i] + genesis.psg[i], -32768, 32767));
-    genesis.right[i] = static_cast<std::int16_t>(std::clamp(genesis.right[i] + genesis.psg[i], -32768, 32767));
+    sound.left[i] = static_cast<std::int16_t>(std::clamp(sound.left[i] + sound.psgFrame[i], -32768, 32767));
+    sound.right[i] = static_cast<std::int16_t>(std::clamp(sound.right[i] + sound.psgFrame[i], -32768, 32767));
   }
 }
-
-void GenesisSoundOutput() {
-  const std::int16_t* const buffers[2] = {sound.genesis.left, sound.genesis.right};
-  SoundWriteFrame(buffers);
-}
-
-PsgState& GenesisSoundPsg() { return sound.genesis.psgChip; }
-
-const std::int16_t* GenesisSoundLeft() { return sound.genesis.left; }
-const std::int16_t* GenesisSoundRight() { return sound.genesis.right; }

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "sound/sound.h"
+#include "sound/sound_chips.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // samples on both sides.
 #include <algorithm>
 
-#include "sound/sound.h"
+#include "sound/sound_chips.h"
 
 int PsgFrameSamples(int sampleRate) { return std::max(16, sampleRate / 60); }
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "sound/sound.h"
+#include "sound/sound_chips.h"
 #include "state/state.h"
 
 namespace {

@@ -3,11 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "host/host.h"
 #include "sound/sound.h"
-#include "sound/ym2612_chip.h"
 
 // The looping buffer and where the next frame goes.
 struct SoundStream {
@@ -22,19 +20,8 @@ struct SoundStream {
   int samplesPerSegment;
 };
 
-struct GenesisSoundBuffers {
-  std::int16_t left[kGenesisSoundBufferSamples];
-  std::int16_t right[kGenesisSoundBufferSamples];
-  std::int16_t psg[kGenesisSoundBufferSamples];  // the PSG's frame before it is mixed in
-  PsgState psgChip;
-  bool fmReady;                                  // GenesisSoundInit set the FM chip up
-  int rendered;                                  // samples of the current frame rendered so far
-};
-
 struct SoundGlobals {
-  fm::FmBank fm;
   SoundStream stream;
-  GenesisSoundBuffers genesis;
 };
 
 extern SoundGlobals sound;

@@ -6,7 +6,6 @@ SoundGlobals sound;
 
 void SoundResetState() {
   SoundRelease();
-  Ym2612Shutdown();
   soundSettings = SoundSettings();
   sound = SoundGlobals();
 }

@@ -1,6 +1,6 @@
-// The YM2612's record, its tables and the operations its files share. Only the
-// synthesiser's own files and its tests include this; the rest of the program
-// uses the Ym2612 calls of sound.h.
+// The YM2612's record, its tables and the operations its files share. The
+// record is an object its console owns (through sound_chips.h); the rest of
+// the program uses the Ym2612 calls there.
 //
 // Units: a phase cycle is 2^24 (bits 13-23 index the sine table); attenuation
 // is 4096 steps of 0.0234375 dB (4095 and above is silence); the envelope
@@ -72,6 +72,7 @@ struct FmChannel {
   int frequencyStep;         // fc
   std::uint8_t blockLatch;   // block and f-number high bits, waiting for the low byte
   std::uint8_t keyCode;      // 0..31
+  std::uint16_t frequency;   // block and f-number in effect (block << 11 | f-number)
 };
 
 // Channel 3's own frequencies for operators 1, 2 and 3 in its special mode.
@@ -79,6 +80,7 @@ struct FmSpecialFrequency {
   int frequencyStep;
   std::uint8_t blockLatch;
   std::uint8_t keyCode;
+  std::uint16_t frequency;   // block << 11 | f-number
 };
 
 constexpr int kDacQueueSize = 1024;
@@ -90,7 +92,6 @@ struct FmDacChange {
 
 struct Ym2612State {
   // Timer block.
-  std::uint8_t index;
   int clock;
   int rate;
   double rateFactor;         // chip samples per output sample: clock / rate / 144
@@ -110,6 +111,7 @@ struct Ym2612State {
   int lfoSteps[8];
   std::uint32_t lfoCounter;
   std::uint32_t lfoStep;     // in use; 0 = LFO off
+  int lfoRegister;           // the value of register 0x22 it follows
   int lfoWave[512];
 
   FmSpecialFrequency special[3];
@@ -127,17 +129,11 @@ struct Ym2612State {
   int timerADecrement;       // trunc(rate factor x 4096)
 };
 
-// Tables shared by every instance, built by Ym2612Init.
+// Tables shared by every instance: constants, computed once.
 struct FmTables {
-  int* level;                // kLevelEntries, on the heap
+  int level[kLevelEntries];
   int sine[kSineEntries];    // positions in the level table
   int envelopeCurve[kEnvelopeCurveEntries];
-};
-
-struct FmBank {
-  Ym2612State* chips;
-  int count;
-  FmTables tables;
 };
 
 // Constant tables.
@@ -151,9 +147,13 @@ extern const int kAmDepths[4];
 extern const int kZeroRate[32];
 
 // Table building.
-bool BuildGlobalTables(FmTables& tables);   // false when the level table cannot be allocated
-void FreeGlobalTables(FmTables& tables);
+void BuildGlobalTables(FmTables& tables);
 void BuildChipTables(Ym2612State& chip);    // from its rate factor and rate
+
+// The phase step of a block and f-number (block << 11 | f-number).
+inline int FrequencyStep(const Ym2612State& chip, int frequency) {
+  return chip.fnumberSteps[frequency & 0x7FF] >> (7 - ((frequency >> 11) & 7));
+}
 
 // Register side.
 void FmWriteMode(Ym2612State& chip, int reg, int value);
@@ -167,10 +167,7 @@ void FmCsmKeyEvent(Ym2612State& chip);
 void FmRecalculateChannels(Ym2612State& chip);
 void FmRender(Ym2612State& chip, std::int16_t* left, std::int16_t* right, int length);
 
-// The bank in use and its tables (the bank's chips are null when none exists).
-FmBank& Bank();
-inline const FmTables& Tables() { return Bank().tables; }
-// Instance n, or null when it does not exist.
-Ym2612State* Chip(int n);
+// The shared tables (built at the first call).
+const FmTables& Tables();
 
 }  // namespace fm

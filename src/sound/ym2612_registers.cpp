@@ -24,11 +24,13 @@ void RefreshStep(FmOperator& op, const int* reference, int& step, int phase) {
 
 // The low f-number byte completes a frequency from the latched block and
 // high bits.
-void SetFrequency(const Ym2612State& chip, std::uint8_t latch, int low, int& frequencyStep, std::uint8_t& keyCode) {
+template <typename Target>
+void SetFrequency(const Ym2612State& chip, std::uint8_t latch, int low, Target& target) {
   const int fnumber = ((latch & 7) << 8) + low;
   const int block = latch >> 3;
-  keyCode = static_cast<std::uint8_t>((block << 2) | kKeyCodeFraction[fnumber >> 7]);
-  frequencyStep = chip.fnumberSteps[fnumber] >> (7 - block);
+  target.keyCode = static_cast<std::uint8_t>((block << 2) | kKeyCodeFraction[fnumber >> 7]);
+  target.frequency = static_cast<std::uint16_t>(block << 11 | fnumber);
+  target.frequencyStep = FrequencyStep(chip, target.frequency);
 }
 
 void WriteKey(Ym2612State& chip, int value) {
@@ -101,7 +103,7 @@ void WriteChannel(Ym2612State& chip, int reg, int value) {
   FmChannel& channel = chip.channels[bank1 ? c + 3 : c];
   switch (low & 0xFC) {
     case 0xA0:
-      SetFrequency(chip, channel.blockLatch, value, channel.frequencyStep, channel.keyCode);
+      SetFrequency(chip, channel.blockLatch, value, channel);
       MarkForRecalculation(channel);
       break;
     case 0xA4:
@@ -109,7 +111,7 @@ void WriteChannel(Ym2612State& chip, int reg, int value) {
       break;
     case 0xA8:
       if (bank1) break;
-      SetFrequency(chip, chip.special[c].blockLatch, value, chip.special[c].frequencyStep, chip.special[c].keyCode);
+      SetFrequency(chip, chip.special[c].blockLatch, value, chip.special[c]);
       MarkForRecalculation(chip.channels[kChannel3]);
       break;
     case 0xAC:
@@ -140,6 +142,7 @@ void WriteChannel(Ym2612State& chip, int reg, int value) {
 void FmWriteMode(Ym2612State& chip, int reg, int value) {
   switch (reg) {
     case 0x22:
+      chip.lfoRegister = value & 15;
       chip.lfoStep = (value & 8) ? static_cast<std::uint32_t>(chip.lfoSteps[value & 7]) : 0;
       break;
     case 0x24:

@@ -345,7 +345,7 @@ void FmRecalculateChannels(Ym2612State& chip) {
 
 void FmRender(Ym2612State& chip, std::int16_t* left, std::int16_t* right, int length) {
   const FmTables& tables = Tables();
-  static Block block;  // one update at a time; kept off the stack
+  Block block;  // the update's scratch; nothing in it outlives the update
   for (int start = 0; start < length; start += kBlock) {
     block.length = std::min(kBlock, length - start);
     RunLfo(chip, block);

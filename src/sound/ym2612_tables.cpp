@@ -1,9 +1,7 @@
 // The YM2612's tables: the shared level, sine and envelope tables, and each
 // instance's rate-dependent tables. Everything is computed once, in double
 // precision, so the running chip only adds, shifts and looks up.
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
 
 #include "sound/ym2612_chip.h"
 
@@ -41,14 +39,12 @@ const double kPmDepths[8] = {0, 3.4, 6.7, 10, 14, 20, 40, 80};  // cents
 const int kAmDepths[4] = {0, 59, 251, 503};                     // attenuation steps
 const int kZeroRate[32] = {};
 
-bool BuildGlobalTables(FmTables& tables) {
-  int* level = static_cast<int*>(std::malloc(sizeof(int) * kLevelEntries));
-  if (!level) return false;
+void BuildGlobalTables(FmTables& tables) {
+  int* level = tables.level;
   for (int t = 0; t < kNegativeLevels; ++t) {
     level[t] = t < kSilentLevel ? static_cast<int>(kFullScale / std::pow(10.0, kDecibelsPerStep * t / 20.0)) : 0;
     level[kNegativeLevels + t] = -level[t];
   }
-  tables.level = level;
 
   // Each sine entry is the level-table position of |sin| in attenuation
   // steps; the second half of the cycle points into the negative levels.
@@ -67,12 +63,16 @@ bool BuildGlobalTables(FmTables& tables) {
     tables.envelopeCurve[4096 + i] = i;
   }
   tables.envelopeCurve[8192] = kSilentLevel;
-  return true;
 }
 
-void FreeGlobalTables(FmTables& tables) {
-  std::free(tables.level);
-  tables.level = nullptr;
+const FmTables& Tables() {
+  // Computed once and never changed: every chip of every console reads them.
+  static const FmTables* const tables = [] {
+    static FmTables built;
+    BuildGlobalTables(built);
+    return &built;
+  }();
+  return *tables;
 }
 
 void BuildChipTables(Ym2612State& chip) {

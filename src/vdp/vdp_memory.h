@@ -10,64 +10,64 @@
 
 namespace vdp_internal {
 
-inline std::uint8_t* VramBytes() { return reinterpret_cast<std::uint8_t*>(vdp.vram); }
-inline std::uint8_t* CramBytes() { return reinterpret_cast<std::uint8_t*>(vdp.cram); }
+inline std::uint8_t* VramBytes(Vdp& vdp) { return reinterpret_cast<std::uint8_t*>(vdp.vram); }
+inline std::uint8_t* CramBytes(Vdp& vdp) { return reinterpret_cast<std::uint8_t*>(vdp.cram); }
 
 inline std::uint32_t VsramIndex(std::uint32_t address) { return ((address & 0x7E) >> 1) % kVsramWords; }
 
-inline bool Wide() { return (vdp.state.registers[12] & 1) != 0; }
+inline bool Wide(const Vdp& vdp) { return (vdp.state.registers[12] & 1) != 0; }
 
 // The sprite attribute table's address bits the chip compares: in the
 // 40-cell mode the table lies on a 1 KB boundary (register 5 bit 0 is not
 // used), in the 32-cell mode on 512 bytes.
-inline std::uint32_t SpriteTableMask() { return Wide() ? 0xFC00 : 0xFE00; }
+inline std::uint32_t SpriteTableMask(const Vdp& vdp) { return Wide(vdp) ? 0xFC00 : 0xFE00; }
 
 // A VRAM word written at an even address reaches the sprite cache when it is
 // one of the first two words of an entry of the table.
-inline void SpriteCacheWrite(std::uint32_t address, std::uint16_t value) {
+inline void SpriteCacheWrite(Vdp& vdp, std::uint32_t address, std::uint16_t value) {
   const std::uint32_t offset = address - vdp.state.spriteTableBase;
-  if ((address & SpriteTableMask()) != vdp.state.spriteTableBase || (offset & 4)) return;
+  if ((address & SpriteTableMask(vdp)) != vdp.state.spriteTableBase || (offset & 4)) return;
   const std::uint32_t entry = (offset & 0x3FF) >> 3;
   if (entry < kVdpSpriteCacheEntries) vdp.spriteCache[entry][(offset >> 1) & 1] = value;
 }
 
-inline void VramStoreWord(std::uint32_t address, std::uint16_t value) {
+inline void VramStoreWord(Vdp& vdp, std::uint32_t address, std::uint16_t value) {
   address &= 0xFFFE;
   vdp.vram[address >> 1] = value;
-  SpriteCacheWrite(address, value);
+  SpriteCacheWrite(vdp, address, value);
 }
 
 // One byte at a storage offset (the 68000 byte at offset XOR 1).
-inline void VramStoreByte(std::uint32_t offset, std::uint8_t value) {
+inline void VramStoreByte(Vdp& vdp, std::uint32_t offset, std::uint8_t value) {
   offset &= 0xFFFF;
-  VramBytes()[offset] = value;
-  SpriteCacheWrite(offset & 0xFFFE, vdp.vram[offset >> 1]);
+  VramBytes(vdp)[offset] = value;
+  SpriteCacheWrite(vdp, offset & 0xFFFE, vdp.vram[offset >> 1]);
 }
 
 // CRAM word at a byte offset that may be odd: low byte at the offset, high
 // byte after it, as a host-order word would lie.
-inline std::uint16_t CramWordAt(std::uint32_t address) {
-  const std::uint8_t* bytes = CramBytes();
+inline std::uint16_t CramWordAt(Vdp& vdp, std::uint32_t address) {
+  const std::uint8_t* bytes = CramBytes(vdp);
   return static_cast<std::uint16_t>(bytes[address & 0x7F] | bytes[(address + 1) & 0x7F] << 8);
 }
 
-inline void SetCramWordAt(std::uint32_t address, std::uint16_t value) {
-  std::uint8_t* bytes = CramBytes();
+inline void SetCramWordAt(Vdp& vdp, std::uint32_t address, std::uint16_t value) {
+  std::uint8_t* bytes = CramBytes(vdp);
   bytes[address & 0x7F] = static_cast<std::uint8_t>(value);
   bytes[(address + 1) & 0x7F] = static_cast<std::uint8_t>(value >> 8);
   vdp.state.cramChanged = 1;
 }
 
 // A word at the current address for the current code (address not advanced).
-inline void StoreWord(std::uint16_t value) {
+inline void StoreWord(Vdp& vdp, std::uint16_t value) {
   const std::uint32_t address = vdp.state.address;
   switch (vdp.state.code) {
     case 1:
       if (address & 1) value = static_cast<std::uint16_t>(value << 8 | value >> 8);
-      VramStoreWord(address, value);
+      VramStoreWord(vdp, address, value);
       break;
     case 3:
-      SetCramWordAt(address, value);
+      SetCramWordAt(vdp, address, value);
       break;
     case 5:
       vdp.vsram[VsramIndex(address)] = value;
@@ -77,7 +77,7 @@ inline void StoreWord(std::uint16_t value) {
   }
 }
 
-inline std::uint16_t FetchWord() {
+inline std::uint16_t FetchWord(Vdp& vdp) {
   const std::uint32_t address = vdp.state.address;
   switch (vdp.state.code) {
     case 0:
@@ -85,19 +85,19 @@ inline std::uint16_t FetchWord() {
     case 4:
       return vdp.vsram[VsramIndex(address)];
     case 8:
-      return CramWordAt(address);
+      return CramWordAt(vdp, address);
     default:
       return 0;
   }
 }
 
-inline void AdvanceAddress() { vdp.state.address += vdp.state.registers[15]; }
+inline void AdvanceAddress(Vdp& vdp) { vdp.state.address += vdp.state.registers[15]; }
 
-void VdpRunDma();
-void VdpFill(std::uint16_t value);
+void VdpRunDma(Vdp& vdp);
+void VdpFill(Vdp& vdp, std::uint16_t value);
 // The sprite cache read again from the table (after VRAM changed wholesale).
-void RefreshSpriteCache();
+void RefreshSpriteCache(Vdp& vdp);
 // The level the chip asserts now; tells the hooks when it changes.
-void UpdateInterruptLevel();
+void UpdateInterruptLevel(Vdp& vdp);
 
 }  // namespace vdp_internal

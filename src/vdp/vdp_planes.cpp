@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::uint64_t kAllColumns = (std::uint64_t{1} << kPlaneColumns) - 1;
 
-std::uint32_t HorizontalScroll(std::uint32_t line, int plane) {
+std::uint32_t HorizontalScroll(const Vdp& vdp, std::uint32_t line, int plane) {
   const VdpState& s = vdp.state;
   std::uint32_t tableLine;
   switch (s.registers[11] & 3) {
@@ -26,12 +26,13 @@ std::uint32_t HorizontalScroll(std::uint32_t line, int plane) {
       tableLine = line;
       break;
   }
-  return VramWord(s.hscrollBase + tableLine * 4 + static_cast<std::uint32_t>(plane) * 2);
+  return VramWord(vdp, s.hscrollBase + tableLine * 4 + static_cast<std::uint32_t>(plane) * 2);
 }
 
 }  // namespace
 
 void PreparePlaneLine(const LineContext& c, int plane, PlaneLine& out) {
+  const Vdp& vdp = *c.vdp;
   const VdpState& s = vdp.state;
   const std::uint32_t size = s.registers[16];
   const std::uint32_t base = plane ? s.planeBBase : s.planeABase;
@@ -45,7 +46,7 @@ void PreparePlaneLine(const LineContext& c, int plane, PlaneLine& out) {
   const std::uint32_t lastRow = c.shape.lastRow;
   const std::uint32_t pictureRow = c.y;
   const std::uint32_t scrollMask = rowBits == 4 ? 0x7FF : 0x3FF;
-  const std::uint32_t x = (0u - HorizontalScroll(c.line, plane)) & 0x3FF;
+  const std::uint32_t x = (0u - HorizontalScroll(vdp, c.line, plane)) & 0x3FF;
   std::uint32_t offset = ((x >> 3) * 2) & offsetMask;
   out.destination = c.row - (x & 7);
 
@@ -56,7 +57,7 @@ void PreparePlaneLine(const LineContext& c, int plane, PlaneLine& out) {
     const std::uint32_t rowStart = base + width * ((y >> rowBits) & heightMask) * 2;
     const auto patternRow = static_cast<std::uint8_t>(y & lastRow);
     for (int column = 0; column < kPlaneColumns; ++column) {
-      const std::uint16_t entry = VramWord(rowStart + offset);
+      const std::uint16_t entry = VramWord(vdp, rowStart + offset);
       out.entries[column] = entry;
       out.rows[column] = patternRow;
       high |= static_cast<std::uint64_t>(entry >> 15) << column;
@@ -69,7 +70,7 @@ void PreparePlaneLine(const LineContext& c, int plane, PlaneLine& out) {
       const int word = column < 40 ? (column >> 1) * 2 + plane : plane;
       const std::uint32_t y = (vdp.vsram[word] & scrollMask) + pictureRow;
       const std::uint32_t rowStart = base + width * ((y >> rowBits) & heightMask) * 2;
-      const std::uint16_t entry = VramWord(rowStart + offset);
+      const std::uint16_t entry = VramWord(vdp, rowStart + offset);
       out.entries[column] = entry;
       out.rows[column] = static_cast<std::uint8_t>(y & lastRow);
       high |= static_cast<std::uint64_t>(entry >> 15) << column;
@@ -83,6 +84,7 @@ void PreparePlaneLine(const LineContext& c, int plane, PlaneLine& out) {
 // everything of low priority; its own pixels then win wherever they are not
 // 0. Here it only needs the backdrop under it.
 void DrawPlaneOpaque(const LineContext& c, const PlaneLine& plane) {
+  const std::uint16_t* const vram = c.vdp->vram;
   const TileShape shape = c.shape;
   const std::uint64_t backdrop = c.backdrop;
   std::uint8_t* destination = plane.destination;
@@ -91,11 +93,12 @@ void DrawPlaneOpaque(const LineContext& c, const PlaneLine& plane) {
     if (entry & 0x8000)
       Store8(destination, backdrop);
     else
-      DrawTileRowOpaque(shape, backdrop, plane.rows[column], entry, destination);
+      DrawTileRowOpaque(vram, shape, backdrop, plane.rows[column], entry, destination);
   }
 }
 
 void DrawPlanePriority(const LineContext& c, const PlaneLine& plane, std::uint32_t priority, WindowSpan window) {
+  const std::uint16_t* const vram = c.vdp->vram;
   const TileShape shape = c.shape;
   std::uint8_t* const destination = plane.destination;
   std::uint64_t columns = priority ? plane.highColumns : ~plane.highColumns & kAllColumns;
@@ -115,7 +118,7 @@ void DrawPlanePriority(const LineContext& c, const PlaneLine& plane, std::uint32
   while (columns) {
     const int column = __builtin_ctzll(columns);
     columns &= columns - 1;
-    DrawTileRow(shape, plane.rows[column], plane.entries[column], destination + column * 8);
+    DrawTileRow(vram, shape, plane.rows[column], plane.entries[column], destination + column * 8);
   }
   while (straddling) {
     const int column = __builtin_ctzll(straddling);
@@ -125,7 +128,7 @@ void DrawPlanePriority(const LineContext& c, const PlaneLine& plane, std::uint32
     for (int i = 0; i < 8; ++i) {
       if (x + i >= window.left && x + i < window.right) allowed &= ~(std::uint64_t{0xFF} << (8 * i));
     }
-    DrawTileRow(shape, plane.rows[column], plane.entries[column], destination + column * 8, allowed);
+    DrawTileRow(vram, shape, plane.rows[column], plane.entries[column], destination + column * 8, allowed);
   }
 }
 

@@ -9,15 +9,16 @@ using namespace vdp_internal;
 
 namespace {
 
-void RenderRow(std::uint32_t line, std::uint32_t y) {
+void RenderRow(Vdp& vdp, std::uint32_t line, std::uint32_t y) {
   VdpState& s = vdp.state;
   LineContext c;
+  c.vdp = &vdp;
   c.line = line;
   c.y = y;
   c.row = vdp.frameBuffer + kVdpPictureOrigin + y * kVdpBufferWidth;
-  c.shape = CurrentTileShape();
+  c.shape = CurrentTileShape(vdp);
   c.backdrop = (s.registers[7] & 0x3F) * kEveryByte;
-  UseLinePalette(y);
+  UseLinePalette(vdp, y);
   // With the display off the line shows the backdrop colour.
   if (!(s.registers[1] & 0x40)) {
     std::memset(c.row, static_cast<int>(s.registers[7] & 0x3F), kLinePixels);
@@ -55,14 +56,16 @@ void RenderRow(std::uint32_t line, std::uint32_t y) {
 
 }  // namespace
 
-void VdpRenderLine(std::uint32_t line) {
+void VdpRenderLine(Vdp& vdp, std::uint32_t line) {
   if (line >= kVdpActiveLines) return;
-  if (DoubleHeight()) {
-    RenderRow(line, 2 * line);
-    RenderRow(line, 2 * line + 1);
+  if (DoubleHeight(vdp)) {
+    RenderRow(vdp, line, 2 * line);
+    RenderRow(vdp, line, 2 * line + 1);
   } else {
-    RenderRow(line, line);
+    RenderRow(vdp, line, line);
   }
 }
 
-int VdpPictureRows() { return DoubleHeight() ? kVdpMaxPictureRows : kVdpActiveLines; }
+int VdpPictureRows(const Vdp& vdp) { return DoubleHeight(vdp) ? kVdpMaxPictureRows : kVdpActiveLines; }
+
+int VdpPictureColumns(const Vdp& vdp) { return Wide(vdp) ? kLinePixels : 256; }

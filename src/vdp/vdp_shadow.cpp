@@ -20,20 +20,22 @@ constexpr std::uint8_t kHighlightOperator = 0x3E;
 constexpr std::uint8_t kShadowOperator = 0x3F;
 
 void DrawPlaneLayer(const LineContext& c, const PlaneLine& plane, std::uint8_t* layer) {
+  const std::uint16_t* const vram = c.vdp->vram;
   std::uint8_t* destination = layer + (plane.destination - c.row);
   for (int column = 0; column < kPlaneColumns; ++column, destination += 8) {
-    DrawTileRowLayer(c.shape, plane.rows[column], plane.entries[column], destination);
+    DrawTileRowLayer(vram, c.shape, plane.rows[column], plane.entries[column], destination);
   }
 }
 
 void DrawWindowLayer(const LineContext& c, WindowSpan window, std::uint8_t* layer) {
   if (window.left >= window.right) return;
+  const Vdp& vdp = *c.vdp;
   const VdpState& s = vdp.state;
   const std::uint32_t row = c.y >> c.shape.rowBits;
   const std::uint32_t rowStart = s.windowBase + row * ((s.registers[12] & 1) ? 64 : 32) * 2;
   for (int column = window.left / 8; column < window.right / 8; ++column) {
-    const std::uint32_t entry = VramWord(rowStart + static_cast<std::uint32_t>(column) * 2);
-    DrawTileRowLayer(c.shape, c.y & c.shape.lastRow, entry, layer + column * 8);
+    const std::uint32_t entry = VramWord(vdp, rowStart + static_cast<std::uint32_t>(column) * 2);
+    DrawTileRowLayer(vdp.vram, c.shape, c.y & c.shape.lastRow, entry, layer + column * 8);
   }
 }
 

@@ -19,7 +19,7 @@ struct SpriteLimits {
   std::uint32_t total, perLine, dots;
 };
 
-SpriteLimits CurrentLimits() { return Wide() ? SpriteLimits{80, 20, 320} : SpriteLimits{64, 16, 256}; }
+SpriteLimits CurrentLimits(const Vdp& vdp) { return Wide(vdp) ? SpriteLimits{80, 20, 320} : SpriteLimits{64, 16, 256}; }
 
 // The sprites' vertical position counts picture rows from 128 above the top
 // (256 in the double-height mode, with one more bit).
@@ -33,8 +33,9 @@ SpriteRows CurrentRows(const LineContext& c) {
 
 // One cell row into the sprite line: only where no earlier sprite has a
 // pixel; a pixel over one already there is a collision.
-inline bool DrawSpriteCell(TileShape shape, std::uint32_t tile, std::uint32_t row, std::uint8_t* destination) {
-  const std::uint32_t pattern = PatternRow(tile, row, shape);
+inline bool DrawSpriteCell(const std::uint16_t* vram, TileShape shape, std::uint32_t tile, std::uint32_t row,
+                           std::uint8_t* destination) {
+  const std::uint32_t pattern = PatternRow(vram, tile, row, shape);
   if (pattern == 0) return false;
   const std::uint64_t pixels = RowPixels(pattern, tile);
   const std::uint64_t opaque = OpaqueBytes(pixels);
@@ -49,8 +50,9 @@ inline bool DrawSpriteCell(TileShape shape, std::uint32_t tile, std::uint32_t ro
 }  // namespace
 
 void BuildLineSprites(const LineContext& c) {
+  Vdp& vdp = *c.vdp;
   VdpState& s = vdp.state;
-  const SpriteLimits limits = CurrentLimits();
+  const SpriteLimits limits = CurrentLimits(vdp);
   const SpriteRows rows = CurrentRows(c);
   std::uint32_t stored = 0;
   std::uint32_t index = 0;
@@ -72,12 +74,13 @@ void BuildLineSprites(const LineContext& c) {
 }
 
 void DrawSpriteLine(const LineContext& c, SpriteLine& out) {
+  Vdp& vdp = *c.vdp;
   VdpState& s = vdp.state;
   std::memset(out.pixels, 0, sizeof out.pixels);
   out.left = kLinePixels;
   out.right = 0;
   out.low = out.high = false;
-  const SpriteLimits limits = CurrentLimits();
+  const SpriteLimits limits = CurrentLimits(vdp);
   const SpriteRows rows = CurrentRows(c);
   const TileShape shape = c.shape;
   std::uint8_t* const line = out.pixels + kLayerMargin;
@@ -88,8 +91,8 @@ void DrawSpriteLine(const LineContext& c, SpriteLine& out) {
   for (std::uint32_t i = 0; i < s.lineSpriteCount && !overflow; ++i) {
     const std::uint32_t index = s.lineSprites[i];
     const std::uint32_t entry = s.spriteTableBase + index * 8;
-    const std::uint32_t pattern = VramWord(entry + 4);
-    const std::uint32_t rawX = VramWord(entry + 6) & 0x1FF;
+    const std::uint32_t pattern = VramWord(vdp, entry + 4);
+    const std::uint32_t rawX = VramWord(vdp, entry + 6) & 0x1FF;
     // A sprite at X = 0 hides the rest of the line's sprites, once a sprite
     // elsewhere has been met on the line (or the line before ran out of
     // sprite pixels).
@@ -123,7 +126,7 @@ void DrawSpriteLine(const LineContext& c, SpriteLine& out) {
       const int p = x + static_cast<int>(n) * 8;
       if (p <= -8 || p >= kLinePixels) continue;
       const std::uint32_t column = flipped ? hs - n : n;
-      collision |= DrawSpriteCell(shape, (first + column * step) & 0xFFFF, row, line + p);
+      collision |= DrawSpriteCell(vdp.vram, shape, (first + column * step) & 0xFFFF, row, line + p);
     }
     if (cells == 0 || x + static_cast<int>(cells) * 8 <= -8 || x >= kLinePixels) continue;
     out.left = std::min(out.left, x);

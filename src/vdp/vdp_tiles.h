@@ -25,7 +25,7 @@ constexpr int kLayerMargin = 8;
 constexpr int kLayerBytes = kLayerMargin + kLinePixels + 2 * kLayerMargin;
 
 // The double-height interlaced mode: 16-row tiles and a picture of 448 rows.
-inline bool DoubleHeight() { return (vdp.state.registers[12] & 0x06) == 0x06; }
+inline bool DoubleHeight(const Vdp& vdp) { return (vdp.state.registers[12] & 0x06) == 0x06; }
 
 // Where pattern rows lie: tiles of 8 rows (32 bytes) or, in the
 // double-height mode, of 16 rows (64 bytes); rows are 4 bytes apart.
@@ -35,9 +35,10 @@ struct TileShape {
   std::uint32_t rowBits;    // 3 or 4: picture rows per cell row as a shift
 };
 
-inline TileShape CurrentTileShape() { return DoubleHeight() ? TileShape{6, 15, 4} : TileShape{5, 7, 3}; }
+inline TileShape CurrentTileShape(const Vdp& vdp) { return DoubleHeight(vdp) ? TileShape{6, 15, 4} : TileShape{5, 7, 3}; }
 
 struct LineContext {
+  Vdp* vdp;            // the chip drawing
   std::uint32_t line;  // the frame's line, 0-223: the horizontal scroll table's line
   std::uint32_t y;     // the picture row: the line, or 2 x line + field in the double-height mode
   std::uint8_t* row;   // frame-buffer byte of picture column 0 on this row
@@ -46,14 +47,14 @@ struct LineContext {
 };
 
 // VRAM word at a byte address; wraps at 64 KB.
-inline std::uint16_t VramWord(std::uint32_t address) { return vdp.vram[(address & 0xFFFF) >> 1]; }
+inline std::uint16_t VramWord(const Vdp& vdp, std::uint32_t address) { return vdp.vram[(address & 0xFFFF) >> 1]; }
 
 // Pattern row `row` of the tile a name-table entry or sprite pattern word
 // names, pixel 0 in the top nibble.
-inline std::uint32_t PatternRow(std::uint32_t entry, std::uint32_t row, TileShape shape) {
+inline std::uint32_t PatternRow(const std::uint16_t* vram, std::uint32_t entry, std::uint32_t row, TileShape shape) {
   const std::uint32_t r = (entry & 0x1000) ? shape.lastRow - row : row;
   const std::uint32_t address = (((entry & 0x7FF) << shape.tileShift) + r * 4) & 0xFFFC;
-  const std::uint16_t* words = vdp.vram + (address >> 1);
+  const std::uint16_t* words = vram + (address >> 1);
   return static_cast<std::uint32_t>(words[0]) << 16 | words[1];
 }
 
@@ -92,9 +93,9 @@ inline void Store8(std::uint8_t* p, std::uint64_t v) { std::memcpy(p, &v, 8); }
 
 // Colour 0 leaves the frame buffer as it was; so do the bytes `allowed`
 // leaves out.
-inline void DrawTileRow(TileShape shape, std::uint32_t row, std::uint32_t entry, std::uint8_t* destination,
-                        std::uint64_t allowed = ~std::uint64_t{0}) {
-  const std::uint32_t pattern = PatternRow(entry, row, shape);
+inline void DrawTileRow(const std::uint16_t* vram, TileShape shape, std::uint32_t row, std::uint32_t entry,
+                        std::uint8_t* destination, std::uint64_t allowed = ~std::uint64_t{0}) {
+  const std::uint32_t pattern = PatternRow(vram, entry, row, shape);
   if (pattern == 0) return;
   const std::uint64_t pixels = RowPixels(pattern, entry);
   const std::uint64_t opaque = OpaqueBytes(pixels) & allowed;
@@ -103,9 +104,9 @@ inline void DrawTileRow(TileShape shape, std::uint32_t row, std::uint32_t entry,
 }
 
 // Colour 0 becomes the backdrop index (without the tile's palette line).
-inline void DrawTileRowOpaque(TileShape shape, std::uint64_t backdrop, std::uint32_t row, std::uint32_t entry,
-                              std::uint8_t* destination) {
-  const std::uint32_t pattern = PatternRow(entry, row, shape);
+inline void DrawTileRowOpaque(const std::uint16_t* vram, TileShape shape, std::uint64_t backdrop, std::uint32_t row,
+                              std::uint32_t entry, std::uint8_t* destination) {
+  const std::uint32_t pattern = PatternRow(vram, entry, row, shape);
   if (pattern == 0) {
     Store8(destination, backdrop);
     return;
@@ -118,9 +119,9 @@ inline void DrawTileRowOpaque(TileShape shape, std::uint64_t backdrop, std::uint
 
 // For the shadow/highlight mode's layer buffers: every byte is written, colour
 // 0 included, with the tile's priority in bit 7.
-inline void DrawTileRowLayer(TileShape shape, std::uint32_t row, std::uint32_t entry, std::uint8_t* destination,
-                             std::uint64_t allowed = ~std::uint64_t{0}) {
-  const std::uint32_t pattern = PatternRow(entry, row, shape);
+inline void DrawTileRowLayer(const std::uint16_t* vram, TileShape shape, std::uint32_t row, std::uint32_t entry,
+                             std::uint8_t* destination, std::uint64_t allowed = ~std::uint64_t{0}) {
+  const std::uint32_t pattern = PatternRow(vram, entry, row, shape);
   const std::uint64_t bytes = (pattern ? RowPixels(pattern, entry) : 0) | PaletteBytes(entry) |
                               ((entry & 0x8000) ? 0x80 * kEveryByte : 0);
   Store8(destination, (Load8(destination) & ~allowed) | (bytes & allowed));
@@ -169,7 +170,7 @@ void RenderShadowHighlightLine(const LineContext& c, const PlaneLine& planeA, co
                                WindowSpan window, const SpriteLine& sprites);
 
 // The palette the next drawn row uses, made anew when CRAM changed; the
-// table of the row just drawn is recorded for the presentation.
-void UseLinePalette(std::uint32_t pictureRow);
+// table of the row just drawn is recorded for the picture.
+void UseLinePalette(Vdp& vdp, std::uint32_t pictureRow);
 
 }  // namespace vdp_internal

@@ -50,21 +50,21 @@ constexpr HTable MakeHTable(bool wide) {
 constexpr HTable kHTable32 = MakeHTable(false);
 constexpr HTable kHTable40 = MakeHTable(true);
 
-const HTable& CurrentHTable() { return vdp_internal::Wide() ? kHTable40 : kHTable32; }
+const HTable& CurrentHTable(const Vdp& vdp) { return vdp_internal::Wide(vdp) ? kHTable40 : kHTable32; }
 
 // CPU cycles since the line began (the CPU may have run past its end by an
 // instruction; it then reads as the line's last position).
-std::uint32_t LinePosition() {
+std::uint32_t LinePosition(const Vdp& vdp) {
   const VdpState& s = vdp.state;
   if (!vdp.hooks.mainCycles) return 0;
-  const std::uint32_t position = vdp.hooks.mainCycles() - s.lineStartCycle;
+  const std::uint32_t position = vdp.hooks.mainCycles(vdp.hooks.context) - s.lineStartCycle;
   return position < kHPositions ? position : kHPositions - 1;
 }
 
 // The V counter's byte: lines 0-234 count up, then the counter jumps back
 // to 0xE5 for the last 27 lines. In the interlaced modes bit 0 shows bit 8:
 // the double-height mode counts field lines.
-std::uint32_t VCounter() {
+std::uint32_t VCounter(const Vdp& vdp) {
   const VdpState& s = vdp.state;
   std::uint32_t v = s.line <= 0xEA ? s.line : s.line - 6;
   switch (s.registers[12] & 0x06) {
@@ -82,7 +82,7 @@ std::uint32_t VCounter() {
 
 namespace vdp_internal {
 
-void UpdateInterruptLevel() {
+void UpdateInterruptLevel(Vdp& vdp) {
   VdpState& s = vdp.state;
   int level = 0;
   if ((s.status & kVdpStatusVInt) && (s.registers[1] & 0x20))
@@ -91,17 +91,17 @@ void UpdateInterruptLevel() {
     level = kVdpLevelHorizontal;
   if (level == s.interruptLevel) return;
   s.interruptLevel = level;
-  if (vdp.hooks.setInterruptLevel) vdp.hooks.setInterruptLevel(level);
+  if (vdp.hooks.setInterruptLevel) vdp.hooks.setInterruptLevel(vdp.hooks.context, level);
 }
 
 }  // namespace vdp_internal
 
 using vdp_internal::UpdateInterruptLevel;
 
-void VdpSetLine(std::uint32_t line) {
+void VdpSetLine(Vdp& vdp, std::uint32_t line) {
   VdpState& s = vdp.state;
   s.line = line;
-  s.lineStartCycle = vdp.hooks.mainCycles ? vdp.hooks.mainCycles() : 0;
+  s.lineStartCycle = vdp.hooks.mainCycles ? vdp.hooks.mainCycles(vdp.hooks.context) : 0;
   s.lineVscroll[0] = vdp.vsram[0];
   s.lineVscroll[1] = vdp.vsram[1];
   // The counter steps on lines 0-224 and is loaded from register 10 on the
@@ -123,36 +123,36 @@ void VdpSetLine(std::uint32_t line) {
     s.status |= kVdpStatusVInt;
     changed = true;
   }
-  if (changed) UpdateInterruptLevel();
+  if (changed) UpdateInterruptLevel(vdp);
 }
 
-void VdpEndFrame() { vdp.state.status ^= kVdpStatusOddFrame; }
+void VdpEndFrame(Vdp& vdp) { vdp.state.status ^= kVdpStatusOddFrame; }
 
 // The 68000's acknowledge clears whichever interrupt the chip asserts at that
 // moment, which need not be the one the 68000 decided to take.
-void VdpAcknowledgeInterrupt() {
+void VdpAcknowledgeInterrupt(Vdp& vdp) {
   VdpState& s = vdp.state;
   if (s.interruptLevel == kVdpLevelVertical)
     s.status &= ~kVdpStatusVInt;
   else if (s.interruptLevel == kVdpLevelHorizontal)
     s.hintPending = 0;
-  UpdateInterruptLevel();
+  UpdateInterruptLevel(vdp);
 }
 
-std::uint16_t VdpReadHvCounter() {
+std::uint16_t VdpReadHvCounter(Vdp& vdp) {
   VdpState& s = vdp.state;
-  s.hv = VCounter() << 8 | CurrentHTable().value[LinePosition()];
+  s.hv = VCounter(vdp) << 8 | CurrentHTable(vdp).value[LinePosition(vdp)];
   return static_cast<std::uint16_t>(s.hv);
 }
 
 // A status read ends a half-written command and clears the sprite flags.
-std::uint16_t VdpReadStatus() {
+std::uint16_t VdpReadStatus(Vdp& vdp) {
   VdpState& s = vdp.state;
   s.pending = 0;
   std::uint32_t value = s.status & ~kVdpStatusOddFrame;
   if ((s.status & kVdpStatusOddFrame) && (s.registers[12] & 0x02)) value |= kVdpStatusOddFrame;
   if (s.line >= kVdpActiveLines || !(s.registers[1] & 0x40)) value |= kVdpStatusVBlank;
-  if (CurrentHTable().blank[LinePosition()]) value |= kVdpStatusHBlank;
+  if (CurrentHTable(vdp).blank[LinePosition(vdp)]) value |= kVdpStatusHBlank;
   s.status &= ~(kVdpStatusCollision | kVdpStatusOverflow);
   return static_cast<std::uint16_t>(value);
 }

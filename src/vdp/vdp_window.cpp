@@ -13,7 +13,7 @@ namespace {
 // 40th would land on the next line of the frame buffer.
 constexpr std::uint32_t kLastColumn = 39;
 
-bool WindowExists() {
+bool WindowExists(const Vdp& vdp) {
   const std::uint32_t* r = vdp.state.registers;
   if (r[17] == 0 && r[18] == 0) return false;
   if (r[17] == 0 && (r[18] & 0x1F) >= 28) return false;
@@ -23,8 +23,9 @@ bool WindowExists() {
 }  // namespace
 
 WindowSpan WindowOnLine(const LineContext& c) {
+  const Vdp& vdp = *c.vdp;
   const VdpState& s = vdp.state;
-  if (!WindowExists()) return {0, 0};
+  if (!WindowExists(vdp)) return {0, 0};
   const std::uint32_t row = c.y >> c.shape.rowBits;
   if (row < s.windowTop || row > s.windowBottom) return {0, 0};
   const std::uint32_t last = std::min(s.windowRight, kLastColumn);
@@ -33,6 +34,7 @@ WindowSpan WindowOnLine(const LineContext& c) {
 }
 
 void DrawWindowLine(const LineContext& c, std::uint32_t priority, WindowSpan window) {
+  const Vdp& vdp = *c.vdp;
   const VdpState& s = vdp.state;
   if (window.left >= window.right) return;
   const std::uint32_t row = c.y >> c.shape.rowBits;
@@ -44,8 +46,8 @@ void DrawWindowLine(const LineContext& c, std::uint32_t priority, WindowSpan win
   std::uint8_t* const lineStart = c.row;
   for (auto column = static_cast<std::uint32_t>(window.left / 8); column < static_cast<std::uint32_t>(window.right / 8);
        ++column) {
-    const std::uint32_t entry = VramWord(rowStart + column * 2);
-    if ((entry & 0x8000) == wanted) DrawTileRow(shape, patternRow, entry, lineStart + column * 8);
+    const std::uint32_t entry = VramWord(vdp, rowStart + column * 2);
+    if ((entry & 0x8000) == wanted) DrawTileRow(vdp.vram, shape, patternRow, entry, lineStart + column * 8);
   }
 }
 

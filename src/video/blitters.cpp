@@ -131,6 +131,43 @@ int BlitScanlines(const std::uint8_t* source) {
   return 1;
 }
 
+namespace {
+
+// A picture row of 0x00RRGGBB pixels at the surface's depth, each repeated
+// `repeat` times, between `margin` black pixels on each side.
+template <int Bytes>
+void RgbRow(std::uint8_t* out, const std::uint32_t* s, int count, int repeat, int margin) {
+  std::memset(out, 0, static_cast<std::size_t>(margin) * Bytes);
+  out += margin * Bytes;
+  if (Bytes == 4 && repeat == 1) {
+    // The surface's 32-bit pixels are the picture's own.
+    std::memcpy(out, s, static_cast<std::size_t>(count) * 4);
+    out += count * 4;
+  } else {
+    for (int x = 0; x < count; ++x) {
+      const std::uint32_t rgb = s[x];
+      const std::uint32_t value =
+          Bytes == 2 ? HostPixelValue(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF) : rgb;
+      for (int r = 0; r < repeat; ++r) out = Put<Bytes>(out, value);
+    }
+  }
+  std::memset(out, 0, static_cast<std::size_t>(margin) * Bytes);
+}
+
+template <int Bytes>
+void RgbPicture(std::uint8_t* out, const std::uint32_t* pixels, int width, int height, int pitch, bool scanlines) {
+  const bool tall = height == kTallPictureRows;
+  const int repeat = scanlines || tall ? 2 : 1;
+  const int margin = width < 320 ? (320 - width) / 2 * repeat : 0;
+  constexpr int rowBytes = kSurfaceWidth * Bytes;
+  // With scanlines, the row between two picture rows stays black (the tall
+  // picture has a picture row for every surface row).
+  const int step = scanlines && !tall ? 2 * rowBytes : rowBytes;
+  for (int y = 0; y < height; ++y, pixels += pitch, out += step) RgbRow<Bytes>(out, pixels, width, repeat, margin);
+}
+
+}  // namespace
+
 // ---- frames of colours
 
 namespace {
@@ -170,6 +207,26 @@ void ColourFrame(std::uint8_t* out, const std::uint32_t* frame, bool scanlines) 
 }
 
 }  // namespace
+
+int PresentPicture(const std::uint32_t* pixels, int width, int height, int pitch) {
+  const bool scanlines = PresentFrame == BlitScanlines;
+  std::uint8_t* out = directx.Lock();
+  if (!out) return 0;
+  const int bytes = BytesPerPixel(directx.pixelDepth);
+  if (scanlines && bytes) std::memset(out, 0, static_cast<std::size_t>(640) * 480 * bytes);
+  switch (bytes) {
+    case 2: RgbPicture<2>(out, pixels, width, height, pitch, scanlines); break;
+    case 3: RgbPicture<3>(out, pixels, width, height, pitch, scanlines); break;
+    case 4: RgbPicture<4>(out, pixels, width, height, pitch, scanlines); break;
+    default: break;
+  }
+  directx.Unlock();
+  if (scanlines || height == kTallPictureRows)
+    host::DisplayShow(640, 448);
+  else
+    host::DisplayShow(320, kPictureRows);
+  return 1;
+}
 
 int PresentColourFrame(const std::uint32_t* frame) {
   std::uint8_t* out = directx.Lock();

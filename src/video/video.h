@@ -71,6 +71,11 @@ int BlitNormal(const std::uint8_t* source);
 int BlitScanlines(const std::uint8_t* source);
 // The active blitter, chosen by DIRECTX::Setup from the scanlines option.
 extern int (*PresentFrame)(const std::uint8_t* source);
+// Presents a machine's picture of 0x00RRGGBB pixels (rows pitch pixels apart)
+// as the active blitter shows pictures: 320 or 256 columns (256 centred
+// between black borders), 224 rows, or 448 rows shown at twice the width.
+// 1 after presenting, 0 when the surface could not be locked.
+int PresentPicture(const std::uint32_t* pixels, int width, int height, int pitch);
 
 // ---- frames of colours
 

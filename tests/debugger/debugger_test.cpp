@@ -9,6 +9,7 @@
 #include "cpu/m68k/m68k.h"
 #include "debugger/debugger.h"
 #include "support/headless_fixture.h"
+#include "support/stand_in_cpu.h"
 
 namespace {
 
@@ -32,7 +33,6 @@ std::uint32_t FakeInterrupt(std::int32_t level, std::int32_t) {
   lastLevel = level;
   return level >= 1 && level <= 7 ? 0 : 2;
 }
-void FakeFlush() {}
 
 class DebuggerTest : public HeadlessTest {
  protected:
@@ -45,19 +45,11 @@ class DebuggerTest : public HeadlessTest {
     lastLevel = 0;
     afterInstruction = nullptr;
     DbgClearCpus();
-    DbgRegisterCpu(0, Descriptor("Genesis 68k"));
+    DbgRegisterCpu(0, &genesisCpu);
   }
 
-  static CpuDescriptor Descriptor(const char* name) {
-    CpuDescriptor d = {};
-    std::strcpy(d.name, name);
-    d.fetch = FakeFetch;
-    d.execute = FakeExecute;
-    d.interrupt = FakeInterrupt;
-    d.flushInterrupts = FakeFlush;
-    d.context = &fakeContext;
-    return d;
-  }
+  StandInCpu genesisCpu{"Genesis 68k", fakeContext, FakeFetch, FakeExecute, FakeInterrupt};
+  StandInCpu segaCdCpu{"SegaCD 68k", fakeContext, FakeFetch, FakeExecute, FakeInterrupt};
 
   // Runs the debugger on CPU 0 with this input and returns what it printed.
   std::string Session(const std::string& input) {
@@ -121,7 +113,7 @@ TEST_F(DebuggerTest, CommandsAndTheirMessages) {
 }
 
 TEST_F(DebuggerTest, SwitchingProcessors) {
-  DbgRegisterCpu(1, Descriptor("SegaCD 68k"));
+  DbgRegisterCpu(1, &segaCdCpu);
   std::string out = Session("s 1\nr\nq\n");
   EXPECT_NE(out.find("cpu1 (SegaCD 68k)-"), std::string::npos);
 
@@ -138,7 +130,7 @@ TEST_F(DebuggerTest, SwitchingProcessors) {
 }
 
 TEST_F(DebuggerTest, OutOfRangeCpuAnswersAreRefused) {
-  DbgRegisterCpu(1, Descriptor("SegaCD 68k"));
+  DbgRegisterCpu(1, &segaCdCpu);
   for (const char* answer : {"4294967295", "-1", "2", "16", "99999999999", "x"}) {
     SCOPED_TRACE(answer);
     const std::string out = Session(std::string("s\n") + answer + "\nr\nq\n");

@@ -11,9 +11,10 @@
 
 #include "cpu/m68k/m68k.h"
 #include "debugger/debugger.h"
-#include "genesis/genesis.h"
+#include "genesis/genesis_driver.h"
 #include "shell/shell.h"
 #include "support/headless_fixture.h"
+#include "support/stand_in_cpu.h"
 
 namespace {
 
@@ -27,7 +28,6 @@ std::uint32_t FakeFetch(std::uint32_t address) {
 }
 std::uint32_t FakeExecute(std::uint32_t) { return 0; }
 std::uint32_t FakeInterrupt(std::int32_t, std::int32_t) { return 0; }
-void FakeFlush() {}
 
 // The line the listing shows for these words at address: the address, the
 // words in a column five words wide, the text.
@@ -55,14 +55,7 @@ class DisassemblerTest : public HeadlessTest {
     memory.clear();
     std::memset(&fakeContext, 0, sizeof fakeContext);
     DbgClearCpus();
-    CpuDescriptor d = {};
-    std::strcpy(d.name, "Genesis 68k");
-    d.fetch = FakeFetch;
-    d.execute = FakeExecute;
-    d.interrupt = FakeInterrupt;
-    d.flushInterrupts = FakeFlush;
-    d.context = &fakeContext;
-    DbgRegisterCpu(0, d);
+    DbgRegisterCpu(0, &cpu);
     debugger.current = 0;
   }
 
@@ -84,6 +77,8 @@ class DisassemblerTest : public HeadlessTest {
       EXPECT_EQ(Unassemble(0x1000, c.words), Line(0x1000, c.words, c.text));
     }
   }
+
+  StandInCpu cpu{"Genesis 68k", fakeContext, FakeFetch, FakeExecute, FakeInterrupt};
 };
 
 TEST_F(DisassemblerTest, LineLayout) {
@@ -395,7 +390,7 @@ TEST_F(UnassembleCommandTest, ListsAProgramFromTheCartridge) {
   }
   WriteFile("program.bin", image);
 
-  genesis.enterDebugger = true;
+  genesisSettings.enterDebugger = true;
   backend.SetConsoleInput("u 200\nu\nt\nq\n");
   backend.AnswerDialog("program.bin");
   OpenRomFile(shell.mainWindow);

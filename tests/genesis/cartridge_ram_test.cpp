@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "genesis/genesis.h"
+#include "genesis/genesis_driver.h"
 #include "support/headless_fixture.h"
 #include "support/zip_builder.h"
 
@@ -41,16 +43,20 @@ std::vector<std::uint8_t> Declaring(std::size_t size, std::uint8_t type, std::ui
 
 class CartridgeRamTest : public HeadlessTest {
  protected:
-  void SetUp() override {
-    HeadlessTest::SetUp();
-    genesis.cartRam = {};
-    genesis.frameNumber = 0;
+  // A machine around an image declaring RAM, started with the RAM's content
+  // as stored (empty: none).
+  void Declare(std::size_t size, std::uint8_t type, std::uint32_t start, std::uint32_t end,
+               std::vector<std::uint8_t> stored = {}) {
+    quillon::MachineOptions options;
+    options.cartridgeRam = std::move(stored);
+    std::string error;
+    machine = CreateGenesisMachine(Declaring(size, type, start, end), options, error);
+    ASSERT_NE(machine, nullptr) << error;
+    genesis = GenesisConsoleOf(*machine);
   }
-  void Declare(std::size_t size, std::uint8_t type, std::uint32_t start, std::uint32_t end) {
-    const auto image = Declaring(size, type, start, end);
-    std::memcpy(genesis.imageBuffer, image.data(), image.size());
-    CartridgeRamFromHeader(genesis.imageBuffer, static_cast<std::uint32_t>(size));
-  }
+
+  std::unique_ptr<quillon::Machine> machine;
+  GenesisConsole* genesis = nullptr;
 };
 
 TEST(CartridgeRamFileNames, TheImagesNameCutAtItsLastDot) {
@@ -89,9 +95,9 @@ TEST_F(CartridgeRamTest, HeaderDeclarations) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    genesis.cartRam = {};
-    Declare(c.imageSize, c.type, c.start, c.end);
-    const CartridgeRam& ram = genesis.cartRam;
+    CartridgeRam ram;
+    const auto image = Declaring(c.imageSize, c.type, c.start, c.end);
+    CartridgeRamFromHeader(ram, image.data(), static_cast<std::uint32_t>(c.imageSize));
     EXPECT_EQ(ram.present, c.present);
     if (!c.present) continue;
     EXPECT_EQ(ram.lanes, c.lanes);
@@ -101,59 +107,64 @@ TEST_F(CartridgeRamTest, HeaderDeclarations) {
   }
   // Without "RA" there is none.
   std::vector<std::uint8_t> plain = TinyCartridge(0x1000);
-  CartridgeRamFromHeader(plain.data(), 0x1000);
-  EXPECT_FALSE(genesis.cartRam.present);
+  CartridgeRam ram;
+  CartridgeRamFromHeader(ram, plain.data(), 0x1000);
+  EXPECT_FALSE(ram.present);
 }
 
 TEST_F(CartridgeRamTest, The68000ReachesItInItsRangeAndItsByteLane) {
   Declare(0x100000, 0xF8, 0x200001, 0x2003FF);
-  CartridgeRamLoad("");
-  genesis.imageBuffer[0x200400 ^ 1] = 0x5A;  // past the RAM: the image
-  CartridgeWriteByte(0x200001, 0x12);
-  CartridgeWriteByte(0x200000, 0x34);  // the even byte is not connected
-  CartridgeWriteWord(0x200002, 0xABCD);
-  EXPECT_EQ(ReadBusByte(0x200001), 0x12);
-  EXPECT_EQ(ReadBusByte(0x200000), 0xFF);
-  EXPECT_EQ(ReadBusWord(0x200000), 0xFF12);
-  EXPECT_EQ(ReadBusWord(0x200002), 0xFFCD);
-  EXPECT_EQ(genesis.cartRam.bytes[1], 0xCD);
-  EXPECT_EQ(ReadBusByte(0x200400), 0x5A);
-  CartridgeWriteByte(0x200400, 0x77);
-  EXPECT_EQ(ReadBusByte(0x200400), 0x5A) << "the image never changes";
+  GenesisConsole& g = *genesis;
+  g.imageBuffer[0x200400 ^ 1] = 0x5A;  // past the RAM: the image
+  CartridgeWriteByte(g, 0x200001, 0x12);
+  CartridgeWriteByte(g, 0x200000, 0x34);  // the even byte is not connected
+  CartridgeWriteWord(g, 0x200002, 0xABCD);
+  EXPECT_EQ(ReadBusByte(g, 0x200001), 0x12);
+  EXPECT_EQ(ReadBusByte(g, 0x200000), 0xFF);
+  EXPECT_EQ(ReadBusWord(g, 0x200000), 0xFF12);
+  EXPECT_EQ(ReadBusWord(g, 0x200002), 0xFFCD);
+  EXPECT_EQ(g.cartRam.bytes[1], 0xCD);
+  EXPECT_EQ(machine->cartridge_ram().size(), 0x200u);
+  EXPECT_EQ(machine->cartridge_ram()[1], 0xCD);
+  EXPECT_EQ(ReadBusByte(g, 0x200400), 0x5A);
+  CartridgeWriteByte(g, 0x200400, 0x77);
+  EXPECT_EQ(ReadBusByte(g, 0x200400), 0x5A) << "the image never changes";
 }
 
 TEST_F(CartridgeRamTest, LargeCartridgesSwitchBetweenRomAndRam) {
   Declare(0x300000, 0xF8, 0x200001, 0x20FFFF);
-  CartridgeRamLoad("");
-  genesis.imageBuffer[0x200001 ^ 1] = 0x99;
-  EXPECT_EQ(ReadBusByte(0x200001), 0x99) << "the ROM answers until the RAM is switched in";
-  CartridgeWriteByte(0x200001, 0x11);
-  IoWriteByte(0xA130F1, 0x01);
-  EXPECT_EQ(ReadBusByte(0x200001), 0xFF) << "a write while the ROM answered went nowhere";
-  CartridgeWriteByte(0x200001, 0x22);
-  EXPECT_EQ(ReadBusByte(0x200001), 0x22);
-  IoWriteWord(0xA130F0, 0x0003);  // in, but protected
-  CartridgeWriteByte(0x200001, 0x33);
-  EXPECT_EQ(ReadBusByte(0x200001), 0x22);
-  IoWriteByte(0xA130F1, 0x00);
-  EXPECT_EQ(ReadBusByte(0x200001), 0x99);
+  GenesisConsole& g = *genesis;
+  g.imageBuffer[0x200001 ^ 1] = 0x99;
+  EXPECT_EQ(ReadBusByte(g, 0x200001), 0x99) << "the ROM answers until the RAM is switched in";
+  CartridgeWriteByte(g, 0x200001, 0x11);
+  IoWriteByte(g, 0xA130F1, 0x01);
+  EXPECT_EQ(ReadBusByte(g, 0x200001), 0xFF) << "a write while the ROM answered went nowhere";
+  CartridgeWriteByte(g, 0x200001, 0x22);
+  EXPECT_EQ(ReadBusByte(g, 0x200001), 0x22);
+  IoWriteWord(g, 0xA130F0, 0x0003);  // in, but protected
+  CartridgeWriteByte(g, 0x200001, 0x33);
+  EXPECT_EQ(ReadBusByte(g, 0x200001), 0x22);
+  IoWriteByte(g, 0xA130F1, 0x00);
+  EXPECT_EQ(ReadBusByte(g, 0x200001), 0x99);
 }
 
 TEST_F(CartridgeRamTest, FileReadAtTheStartWrittenSoonAfterAChangeAndAtTheEnd) {
-  Declare(0x100000, 0xF8, 0x200001, 0x2003FF);  // 512 bytes
   WriteFile("game.srm", {1, 2, 3});
-  CartridgeRamLoad("game.srm");
-  EXPECT_EQ(ReadBusByte(0x200001), 1);
-  EXPECT_EQ(ReadBusByte(0x200005), 3);
-  EXPECT_EQ(ReadBusByte(0x200007), 0xFF) << "past a short file the RAM is erased";
+  CartridgeRamFile file;
+  Declare(0x100000, 0xF8, 0x200001, 0x2003FF, file.Open("game.srm"));  // 512 bytes
+  GenesisConsole& g = *genesis;
+  EXPECT_EQ(ReadBusByte(g, 0x200001), 1);
+  EXPECT_EQ(ReadBusByte(g, 0x200005), 3);
+  EXPECT_EQ(ReadBusByte(g, 0x200007), 0xFF) << "past a short file the RAM is erased";
 
-  genesis.frameNumber = 10;
-  CartridgeWriteByte(0x200001, 0x44);
-  genesis.frameNumber = 20;
-  CartridgeWriteByte(0x200003, 0x55);
-  CartridgeRamFrameDone(129);
+  // Changes in frames 10 and 20, noticed after each frame.
+  CartridgeWriteByte(g, 0x200001, 0x44);
+  file.FrameDone(*machine, 10);
+  CartridgeWriteByte(g, 0x200003, 0x55);
+  file.FrameDone(*machine, 20);
+  file.FrameDone(*machine, 129);
   EXPECT_EQ(ReadAll("game.srm").size(), 3u) << "not yet";
-  CartridgeRamFrameDone(130);  // two seconds after the first change
+  file.FrameDone(*machine, 130);  // two seconds after the first change
   std::vector<std::uint8_t> expected(512, 0xFF);
   expected[0] = 0x44;
   expected[1] = 0x55;
@@ -161,34 +172,31 @@ TEST_F(CartridgeRamTest, FileReadAtTheStartWrittenSoonAfterAChangeAndAtTheEnd) {
   EXPECT_EQ(ReadAll("game.srm"), expected);
 
   fs::remove("game.srm");
-  CartridgeRamStore();
+  file.Store(*machine);
   EXPECT_FALSE(fs::exists("game.srm")) << "nothing changed since";
-  CartridgeWriteByte(0x200003, 0x55);
+  CartridgeWriteByte(g, 0x200003, 0x55);
+  file.Store(*machine);
   EXPECT_FALSE(fs::exists("game.srm")) << "the same value is no change";
-  CartridgeWriteByte(0x200003, 0x66);
-  CartridgeRamStore();
+  CartridgeWriteByte(g, 0x200003, 0x66);
+  file.Store(*machine);
   EXPECT_EQ(ReadAll("game.srm").at(1), 0x66);
   EXPECT_TRUE(Messages().empty());
 
-  // RAM without a battery forgets.
-  Declare(0x100000, 0xB8, 0x200001, 0x2003FF);
-  CartridgeRamLoad("volatile.srm");
-  EXPECT_EQ(ReadBusByte(0x200001), 0xFF);
-  CartridgeWriteByte(0x200001, 0x01);
-  CartridgeRamStore();
-  EXPECT_FALSE(fs::exists("volatile.srm"));
+  // RAM without a battery forgets: whatever is stored, it starts erased.
+  Declare(0x100000, 0xB8, 0x200001, 0x2003FF, {1, 2, 3});
+  EXPECT_EQ(ReadBusByte(*genesis, 0x200001), 0xFF);
 }
 
 TEST_F(CartridgeRamTest, AFileThatCannotBeWrittenIsReportedOnceAndPlayGoesOn) {
-  Declare(0x100000, 0xF8, 0x200001, 0x2003FF);
-  CartridgeRamLoad("no-such-folder/game.srm");
+  CartridgeRamFile file;
+  Declare(0x100000, 0xF8, 0x200001, 0x2003FF, file.Open("no-such-folder/game.srm"));
   for (int i = 0; i < 3; ++i) {
-    CartridgeWriteByte(0x200001, static_cast<std::uint8_t>(i));
-    CartridgeRamStore();
+    CartridgeWriteByte(*genesis, 0x200001, static_cast<std::uint8_t>(i));
+    file.Store(*machine);
   }
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_NE(Messages()[0].find("no-such-folder/game.srm"), std::string::npos) << Messages()[0];
-  EXPECT_EQ(ReadBusByte(0x200001), 2);
+  EXPECT_EQ(ReadBusByte(*genesis, 0x200001), 2);
 }
 
 // The test cartridge counts its starts in its RAM.

@@ -3,8 +3,12 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 
 #include "genesis/genesis.h"
+#include "genesis/genesis_driver.h"
 #include "support/headless_fixture.h"
 
 namespace {
@@ -13,11 +17,20 @@ namespace fs = std::filesystem;
 
 class CartridgeTest : public HeadlessTest {
  protected:
-  // Loads through a fresh driver; returns LoadRom's result.
+  // Loads through a fresh driver; returns LoadRom's result and keeps the
+  // image the file holds (file order) in `decoded`.
   bool Load(const std::string& path) {
     GenesisDriver driver;
-    return driver.LoadRom(path.c_str());
+    decoded.clear();
+    if (!driver.LoadRom(path.c_str())) return false;
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), {}};
+    std::string error;
+    EXPECT_TRUE(GenesisDecodeImage(file, decoded, error)) << error;
+    return true;
   }
+
+  std::vector<std::uint8_t> decoded;
 
   // An .SMD file whose blocks hold the given image (a whole number of 16 KB
   // blocks), after a header that says so (block count, 0xAA 0xBB at 8, the
@@ -59,12 +72,10 @@ TEST_F(CartridgeTest, DeinterleaveSmdBlockPutsOddBytesFirstHalf) {
 }
 
 TEST_F(CartridgeTest, SmdLoadsWholeBlocksAndIgnoresTheRest) {
-  const auto image = Pattern(3 * kSmdBlockSize, 3);
-  WriteFile("game.smd", Smd(image, 100));
-  std::memset(genesis.imageBuffer, 0, 4 * kSmdBlockSize);
+  const auto blocks = Pattern(3 * kSmdBlockSize, 3);
+  WriteFile("game.smd", Smd(blocks, 100));
   EXPECT_TRUE(Load("game.smd"));
-  EXPECT_EQ(std::memcmp(genesis.imageBuffer, image.data(), image.size()), 0);
-  EXPECT_EQ(genesis.imageBuffer[3 * kSmdBlockSize], 0);  // the 100 trailing bytes are not read
+  EXPECT_EQ(decoded, blocks);  // the 100 trailing bytes are not part of it
   EXPECT_TRUE(Messages().empty());
 }
 
@@ -87,28 +98,29 @@ TEST_F(CartridgeTest, LayoutIsToldByTheHeaderNotByTheName) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     WriteFile(c.path, c.file);
-    std::memset(genesis.imageBuffer, 0, 4 * kSmdBlockSize);
     ASSERT_TRUE(Load(c.path));
     const std::vector<std::uint8_t>& expected = std::string(c.path) == "odd.smd" ? c.file : cartridge;
-    EXPECT_EQ(std::memcmp(genesis.imageBuffer, expected.data(), expected.size()), 0);
+    EXPECT_EQ(decoded, expected);
   }
 }
 
 TEST_F(CartridgeTest, PlainImageNamedSmdInTheSoftwareCollectionLoadsPlain) {
-  const fs::path image = fs::path(QUILLON_TESTDATA_DIR) / "software/genesis/tgunii.smd";
-  if (!fs::exists(image)) GTEST_SKIP() << "no " << image;
-  ASSERT_TRUE(Load(image.string()));
-  EXPECT_EQ(std::memcmp(genesis.imageBuffer + 0x100, "SEGA", 4), 0);
+  const fs::path path = fs::path(QUILLON_TESTDATA_DIR) / "software/genesis/tgunii.smd";
+  if (!fs::exists(path)) GTEST_SKIP() << "no " << path;
+  ASSERT_TRUE(Load(path.string()));
+  EXPECT_EQ(std::memcmp(decoded.data() + 0x100, "SEGA", 4), 0);
 }
 
-TEST_F(CartridgeTest, BinLoadsInFileOrderAndKeepsWhatLiesBeyond) {
-  WriteFile("big.bin", Pattern(2 * 1024 * 1024, 1));
-  ASSERT_TRUE(Load("big.bin"));
-  WriteFile("small.bin", Pattern(1024 * 1024, 2));
-  ASSERT_TRUE(Load("small.bin"));
-  EXPECT_EQ(genesis.imageBuffer[10], Pattern(11, 2)[10]);
-  // The second megabyte still holds the first image.
-  EXPECT_EQ(genesis.imageBuffer[1024 * 1024 + 5], Pattern(1024 * 1024 + 6, 1)[1024 * 1024 + 5]);
+// A console holds its own image alone: what lies beyond it reads as zero,
+// whatever image the console held before.
+TEST_F(CartridgeTest, ImageSpaceBeyondTheImageReadsZero) {
+  auto console = std::make_unique<GenesisConsole>();
+  GenesisConsole& genesis = *console;
+  std::string error;
+  ASSERT_TRUE(GenesisStart(genesis, TinyCartridge(2 * 1024 * 1024, 1), {}, error)) << error;
+  ASSERT_TRUE(GenesisStart(genesis, TinyCartridge(1024 * 1024, 2), {}, error)) << error;
+  EXPECT_EQ(ReadBusByte(genesis, 10), TinyCartridge(1024 * 1024, 2)[10]);
+  EXPECT_EQ(ReadBusByte(genesis, 1024 * 1024 + 5), 0);
 }
 
 // The console runs at 60 Hz: a game made for America (alone or among
@@ -127,30 +139,39 @@ TEST_F(CartridgeTest, RegionByteFollowsTheMarketsOfTheHeader) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);
-    auto image = Pattern(0x200);
-    std::memcpy(image.data() + 0x1F0, c.field, 3);
-    WriteFile("game.bin", image);
-    ASSERT_TRUE(Load("game.bin"));
-    EXPECT_EQ(genesis.versionByte, c.version);
+    auto header = Pattern(0x200);
+    std::memcpy(header.data() + 0x1F0, c.field, 3);
+    EXPECT_EQ(VersionFromHeader(header.data()), c.version);
   }
-  // A region named on the command line replaces the header's.
-  genesis.regionOverride = 0xE0;
-  ASSERT_TRUE(Load("game.bin"));
-  EXPECT_EQ(genesis.versionByte, 0xE0);
-  genesis.regionOverride = -1;
+  // A console takes its header's region unless one is named for it.
+  auto console = std::make_unique<GenesisConsole>();
+  auto header = TinyCartridge(0x400);
+  std::memcpy(header.data() + 0x1F0, "J  ", 3);
+  std::string error;
+  ASSERT_TRUE(GenesisStart(*console, header, {}, error));
+  EXPECT_EQ(console->versionByte, 0x20);
+  quillon::MachineOptions options;
+  options.region = 0xE0;
+  ASSERT_TRUE(GenesisStart(*console, header, options, error));
+  EXPECT_EQ(console->versionByte, 0xE0);
 }
 
-TEST_F(CartridgeTest, DriverSetUpValues) {
-  genesis.versionByte = 0;
-  genesis.z80BusGranted = 0;
-  genesis.saveSlot = 5;
-  GenesisDriver driver;
+TEST_F(CartridgeTest, DriverAndConsoleSetUpValues) {
+  auto console = std::make_unique<GenesisConsole>();
+  GenesisConsole& genesis = *console;
   EXPECT_EQ(genesis.versionByte, 0x80);
+  std::string error;
+  ASSERT_TRUE(GenesisStart(genesis, TinyCartridge(0x400), {}, error));
   EXPECT_EQ(genesis.z80BusGranted, 1);
   EXPECT_EQ(genesis.z80Reset, 1) << "the console starts with the Z80 held in reset";
-  EXPECT_EQ(genesis.saveSlot, 0);
+
+  genesisSettings.saveSlot = 5;
+  GenesisDriver driver;
+  EXPECT_EQ(genesisSettings.saveSlot, 0);
   EXPECT_EQ(driver.GetBorderWidth(), 8);
-  EXPECT_EQ(driver.GetRomBuffer(12), genesis.imageBuffer);
+  WriteFile("game.bin", TinyCartridge(0x400));
+  ASSERT_TRUE(driver.LoadRom("game.bin"));
+  EXPECT_EQ(driver.GetRomBuffer(12)[0x201], 0xFE) << "the file's bytes as read";
 }
 
 TEST_F(CartridgeTest, BadFilesAreRefusedWithTheirMessages) {
@@ -181,25 +202,29 @@ TEST_F(CartridgeTest, BadFilesAreRefusedWithTheirMessages) {
   }
 }
 
-TEST_F(CartridgeTest, SmdWithMoreBlocksThanTheBufferIsRefusedWithoutWriting) {
-  std::memset(genesis.imageBuffer, 0x77, 16);
+TEST_F(CartridgeTest, SmdWithMoreBlocksThanTheBufferIsRefused) {
   std::vector<std::uint8_t> file = Smd(std::vector<std::uint8_t>(257 * kSmdBlockSize, 0x33));
   WriteFile("huge.smd", file);
   EXPECT_FALSE(Load("huge.smd"));
   EXPECT_EQ(Messages(), std::vector<std::string>{"Error Reading File"});
-  EXPECT_EQ(genesis.imageBuffer[0], 0x77);
+  std::vector<std::uint8_t> image{1, 2, 3};
+  std::string error;
+  EXPECT_FALSE(GenesisDecodeImage(file, image, error));
+  EXPECT_TRUE(image.empty());
+  EXPECT_EQ(error, "the image is larger than 4 MB");
 
   // Exactly 256 blocks fill the buffer.
   file.resize(kSmdHeaderSize + 256 * kSmdBlockSize);
   WriteFile("full.smd", file);
   EXPECT_TRUE(Load("full.smd"));
-  EXPECT_EQ(genesis.imageBuffer[kImageBufferSize - 1], 0x33);
+  ASSERT_EQ(decoded.size(), kImageBufferSize);
+  EXPECT_EQ(decoded.back(), 0x33);
 }
 
 TEST_F(CartridgeTest, ExactlyFourMegabytesLoads) {
   WriteFile("full.bin", Pattern(kImageBufferSize, 4));
   EXPECT_TRUE(Load("full.bin"));
-  EXPECT_EQ(genesis.imageBuffer[kImageBufferSize - 1], Pattern(kImageBufferSize, 4).back());
+  EXPECT_EQ(decoded, Pattern(kImageBufferSize, 4));
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "cpu/z80/z80.h"
 #include "genesis/frame_clock.h"
 #include "genesis/genesis.h"
+#include "genesis/genesis_driver.h"
+#include "genesis_fixture.h"
 #include "support/headless_fixture.h"
 
 namespace {
@@ -24,7 +26,17 @@ class FrameLoopTest : public HeadlessTest {
     backend.AnswerDialog("planes.bin");
     OpenRomFile(shell.mainWindow);
   }
+
+  // The console the last run ran on.
+  GenesisConsole& Console() {
+    auto* driver = dynamic_cast<GenesisDriver*>(shell.currentDriver);
+    EXPECT_NE(driver, nullptr);
+    EXPECT_NE(driver->machine(), nullptr);
+    return *GenesisConsoleOf(*driver->machine());
+  }
 };
+
+using FrameClockTest = GenesisTest;
 
 TEST_F(FrameLoopTest, FrameSkipDrawsOneFrameInThree) {
   shell.frameSkip = 2;
@@ -53,32 +65,31 @@ TEST_F(FrameLoopTest, WholeFrameDrawingGivesTheSamePictureForAStillScreen) {
 // (53,693,175 Hz; 896,040 master clocks a frame): the 68000 1/7 of it, the
 // Z80 1/15, whatever the lines' budgets round to. Both run a counting loop of
 // 18 cycles a turn.
-TEST_F(FrameLoopTest, EachProcessorRunsItsClocksShareOfTheFrame) {
+TEST_F(FrameClockTest, EachProcessorRunsItsClocksShareOfTheFrame) {
   std::vector<std::uint8_t> image = TinyCartridge(0x1000);
   const std::uint8_t loop68k[] = {0x52, 0x80, 0x60, 0xFC};  // addq.l #1,d0 (8) / bra.s back (10)
   std::copy(std::begin(loop68k), std::end(loop68k), image.begin() + 0x200);
-  std::copy(image.begin(), image.end(), genesis.imageBuffer);
+  Start(image);
   const std::uint8_t loopZ80[] = {0x23, 0x18, 0xFD};  // inc hl (6) / jr back (12)
   std::copy(std::begin(loopZ80), std::end(loopZ80), genesis.z80Ram);
-  GenesisSetUpZ80();
-  GenesisSetUpM68k();
   genesis.z80BusGranted = 0;
   genesis.z80Reset = 0;
 
-  auto frames = [](int count) {
+  GenesisConsole& g = genesis;
+  auto frames = [&g](int count) {
     for (int f = 0; f < count; ++f) {
       for (std::uint32_t line = 0; line < 262; ++line) {
-        FrameClockStartLine(line);
-        RunMainUntil(FrameClockLineTime(280));
-        RunMainUntil(FrameClockLineTime(3420));
-        RunZ80Until(FrameClockLineTime(3420));
+        FrameClockStartLine(g, line);
+        RunMainUntil(g, FrameClockLineTime(g, 280));
+        RunMainUntil(g, FrameClockLineTime(g, 3420));
+        RunZ80Until(g, FrameClockLineTime(g, 3420));
       }
-      FrameClockEndFrame();
+      FrameClockEndFrame(g);
     }
   };
-  auto turns68k = [] { return m68k_live_context(m68kMain)->data_regs[0]; };
-  auto turnsZ80 = [] { return z80_read_reg(genesis.z80, kZ80RegHL); };
-  FrameClockStartRun();
+  auto turns68k = [this] { return Main().data_regs[0]; };
+  auto turnsZ80 = [&g] { return z80_read_reg(g.z80, kZ80RegHL); };
+  FrameClockStartRun(genesis);
   frames(10);
   EXPECT_NEAR(turns68k(), 10 * 896040.0 / 7 / 18, 1.5);
   EXPECT_NEAR(turnsZ80(), 10 * 896040.0 / 15 / 18, 1.5);
@@ -89,21 +100,20 @@ TEST_F(FrameLoopTest, EachProcessorRunsItsClocksShareOfTheFrame) {
   frames(2);
   EXPECT_NEAR(turnsZ80(), 10 * 896040.0 / 15 / 18, 1.5);
   genesis.z80BusGranted = 0;
-  IoWriteByte(0xA11200, 0x00);
+  IoWriteByte(genesis, 0xA11200, 0x00);
   EXPECT_EQ(turnsZ80(), 0u);
   frames(2);
   EXPECT_EQ(turnsZ80(), 0u);
-  IoWriteByte(0xA11200, 0x01);
+  IoWriteByte(genesis, 0xA11200, 0x01);
   frames(1);
   EXPECT_NEAR(turnsZ80(), 896040.0 / 15 / 18, 1.5);
   EXPECT_NEAR(turns68k(), 15 * 896040.0 / 7 / 18, 1.5);
 }
 
 TEST_F(FrameLoopTest, TheZ80StaysHeldWhileThe68000HoldsItsBus) {
-  z80_write_reg(genesis.z80, kZ80RegPC, 0);
   RunFrames(3);  // the cartridge never releases the Z80
-  EXPECT_EQ(genesis.z80BusGranted, 1);
-  EXPECT_EQ(z80_read_reg(genesis.z80, kZ80RegPC), 0u);
+  EXPECT_EQ(Console().z80BusGranted, 1);
+  EXPECT_EQ(z80_read_reg(Console().z80, kZ80RegPC), 0u);
 }
 
 }  // namespace

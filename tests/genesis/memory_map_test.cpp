@@ -6,107 +6,86 @@
 #include "cpu/m68k/m68k.h"
 #include "cpu/z80/z80.h"
 #include "genesis/genesis.h"
-#include "sound/sound.h"
-#include "support/headless_fixture.h"
+#include "genesis_fixture.h"
 #include "vdp/vdp.h"
 
 namespace {
 
-class MemoryMapTest : public HeadlessTest {
+class MemoryMapTest : public GenesisTest {
  protected:
-  void SetUp() override {
-    HeadlessTest::SetUp();
-    std::memset(genesis.imageBuffer, 0, kImageBufferSize);
-    std::memset(genesis.workRam, 0, kWorkRamSize);
-    genesis.z80Bank = 0;
-    genesis.pads[0] = genesis.pads[1] = PadPort{};
-    genesis.cartRam = {};
-    driver_ = new GenesisDriver;  // version byte 0x80, Z80 bus granted
-    shell.currentDriver = driver_;
-  }
+  void SetUp() override { Start(ImageWithCode({})); }
 
-  // Puts 68000 code (big-endian words) at 0x200 with the stack at 0xFFFE00,
-  // sets both CPUs up and returns once the code has run for `cycles`.
+  // Sets the console up again around 68000 code at 0x200 (stack at
+  // 0xFFFE00) and returns once the code has run for `cycles`.
   void Run68k(std::initializer_list<std::uint16_t> code, std::uint32_t cycles = 200) {
-    auto put32 = [](std::uint32_t at, std::uint32_t v) {
-      for (int i = 0; i < 4; ++i) genesis.imageBuffer[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
-    };
-    put32(0, 0xFFFE00);
-    put32(4, 0x200);
-    std::uint32_t at = 0x200;
-    for (std::uint16_t word : code) {
-      genesis.imageBuffer[at++] = static_cast<std::uint8_t>(word >> 8);
-      genesis.imageBuffer[at++] = static_cast<std::uint8_t>(word);
-    }
-    for (int i = 0; i < 8; ++i) {  // then loop for ever: bra.s *
-      genesis.imageBuffer[at++] = 0x60;
-      genesis.imageBuffer[at++] = 0xFE;
-    }
-    GenesisSetUpZ80();
-    GenesisSetUpM68k();
-    m68k_run(m68kMain, cycles);
+    std::vector<std::uint8_t> image = ImageWithCode(code);
+    image.resize(kImageBufferSize);
+    image[0x3FFFFE] = imageEnd_[0];
+    image[0x3FFFFF] = imageEnd_[1];
+    Start(image);
+    m68k_run(*genesis.main, cycles);
   }
 
-  std::uint32_t D(int n) { return m68k_live_context(m68kMain)->data_regs[n]; }
+  std::uint32_t D(int n) { return Main().data_regs[n]; }
 
-  GenesisDriver* driver_ = nullptr;
+  std::uint8_t imageEnd_[2] = {};
 };
 
 TEST_F(MemoryMapTest, IoRegistersAnswerOnlyWhereListed) {
   genesis.versionByte = 0xA1;
-  EXPECT_EQ(IoReadWord(0xA10000), 0);
-  EXPECT_EQ(IoReadByte(0xA10000), 0);
-  EXPECT_EQ(IoReadByte(0xA10001), 0xA1);
-  EXPECT_EQ(IoReadWord(0xA10001), 0);
-  EXPECT_EQ(IoReadByte(0xA12005), 0);
-  EXPECT_EQ(IoReadWord(0xB00000), 0);
+  EXPECT_EQ(IoReadWord(genesis, 0xA10000), 0);
+  EXPECT_EQ(IoReadByte(genesis, 0xA10000), 0);
+  EXPECT_EQ(IoReadByte(genesis, 0xA10001), 0xA1);
+  EXPECT_EQ(IoReadWord(genesis, 0xA10001), 0);
+  EXPECT_EQ(IoReadByte(genesis, 0xA12005), 0);
+  EXPECT_EQ(IoReadWord(genesis, 0xB00000), 0);
 }
 
 TEST_F(MemoryMapTest, Z80RamFromThe68000) {
   genesis.z80BusGranted = 1;
-  IoWriteWord(0xA00010, 0x1234);  // word writes never land
+  IoWriteWord(genesis, 0xA00010, 0x1234);  // word writes never land
   EXPECT_EQ(genesis.z80Ram[0x10], 0);
   EXPECT_EQ(genesis.z80Ram[0x11], 0);
-  IoWriteByte(0xA00010, 0x56);
+  IoWriteByte(genesis, 0xA00010, 0x56);
   EXPECT_EQ(genesis.z80Ram[0x10], 0x56);
-  EXPECT_EQ(IoReadByte(0xA00010), 0x56);
-  EXPECT_EQ(IoReadWord(0xA00010), 0);
+  EXPECT_EQ(IoReadByte(genesis, 0xA00010), 0x56);
+  EXPECT_EQ(IoReadWord(genesis, 0xA00010), 0);
 
   genesis.z80BusGranted = 0;
-  EXPECT_EQ(IoReadByte(0xA00010), 0);
-  IoWriteByte(0xA00010, 0x99);
+  EXPECT_EQ(IoReadByte(genesis, 0xA00010), 0);
+  IoWriteByte(genesis, 0xA00010, 0x99);
   EXPECT_EQ(genesis.z80Ram[0x10], 0x56);
-  EXPECT_EQ(IoReadByte(0xA11100), 1);
-  EXPECT_EQ(IoReadWord(0xA11100), 0x0100);
-  IoWriteWord(0xA11100, 0x0100);
+  EXPECT_EQ(IoReadByte(genesis, 0xA11100), 1);
+  EXPECT_EQ(IoReadWord(genesis, 0xA11100), 0x0100);
+  IoWriteWord(genesis, 0xA11100, 0x0100);
   EXPECT_EQ(genesis.z80BusGranted, 1);
-  EXPECT_EQ(IoReadByte(0xA11100), 0);
-  EXPECT_EQ(IoReadWord(0xA11100), 0);
-  IoWriteByte(0xA11100, 0x00);
+  EXPECT_EQ(IoReadByte(genesis, 0xA11100), 0);
+  EXPECT_EQ(IoReadWord(genesis, 0xA11100), 0);
+  IoWriteByte(genesis, 0xA11100, 0x00);
   EXPECT_EQ(genesis.z80BusGranted, 0);
 }
 
 TEST_F(MemoryMapTest, PadPortsFollowTh) {
   genesis.pads[0].word = 0x237F;  // A held
-  IoWriteByte(0xA10003, 0x40);
-  EXPECT_EQ(IoReadByte(0xA10003), 0x7F);
-  EXPECT_EQ(IoReadWord(0xA10002), 0x7F7F);
-  IoWriteByte(0xA10003, 0x00);
-  EXPECT_EQ(IoReadByte(0xA10003), 0x23);
-  IoWriteWord(0xA10002, 0x4000);  // bit 14 sets TH too
-  EXPECT_EQ(IoReadByte(0xA10002), 0x7F);
+  IoWriteByte(genesis, 0xA10003, 0x40);
+  EXPECT_EQ(IoReadByte(genesis, 0xA10003), 0x7F);
+  EXPECT_EQ(IoReadWord(genesis, 0xA10002), 0x7F7F);
+  IoWriteByte(genesis, 0xA10003, 0x00);
+  EXPECT_EQ(IoReadByte(genesis, 0xA10003), 0x23);
+  IoWriteWord(genesis, 0xA10002, 0x4000);  // bit 14 sets TH too
+  EXPECT_EQ(IoReadByte(genesis, 0xA10002), 0x7F);
   // Port 2 holds a pad of its own, released until its keys are held.
-  IoWriteByte(0xA10005, 0x40);
-  EXPECT_EQ(IoReadByte(0xA10005), 0x7F);
-  IoWriteByte(0xA10005, 0x00);
-  EXPECT_EQ(IoReadByte(0xA10005), 0x33);
-  EXPECT_EQ(IoReadWord(0xA10004), 0x3333);
+  IoWriteByte(genesis, 0xA10005, 0x40);
+  EXPECT_EQ(IoReadByte(genesis, 0xA10005), 0x7F);
+  IoWriteByte(genesis, 0xA10005, 0x00);
+  EXPECT_EQ(IoReadByte(genesis, 0xA10005), 0x33);
+  EXPECT_EQ(IoReadWord(genesis, 0xA10004), 0x3333);
   // The control registers keep what is written to them.
-  IoWriteByte(0xA10009, 0x40);
-  IoWriteWord(0xA1000A, 0x0040);
-  EXPECT_EQ(IoReadByte(0xA10009), 0x40);
-  EXPECT_EQ(IoReadWord(0xA1000A), 0x40);
-  EXPECT_EQ(IoReadByte(0xA1000D), 0);
+  IoWriteByte(genesis, 0xA10009, 0x40);
+  IoWriteWord(genesis, 0xA1000A, 0x0040);
+  EXPECT_EQ(IoReadByte(genesis, 0xA10009), 0x40);
+  EXPECT_EQ(IoReadWord(genesis, 0xA1000A), 0x40);
+  EXPECT_EQ(IoReadByte(genesis, 0xA1000D), 0);
 }
 
 TEST_F(MemoryMapTest, BankRegisterTakesOneBitPerWrite) {
@@ -118,10 +97,10 @@ TEST_F(MemoryMapTest, BankRegisterTakesOneBitPerWrite) {
 
 TEST_F(MemoryMapTest, BankWindowReachesWorkRamAndIo) {
   genesis.z80Bank = 0x1FF;
-  WriteBusByte(0xFFFFFF, 0x5A);
+  WriteBusByte(genesis, 0xFFFFFF, 0x5A);
   EXPECT_EQ(Z80BusRead(genesis, 0xFFFF), 0x5A);
   Z80BusWrite(genesis, 0x8000, 0x33);  // 68000 address 0xFF8000
-  EXPECT_EQ(ReadBusByte(0xFF8000), 0x33);
+  EXPECT_EQ(ReadBusByte(genesis, 0xFF8000), 0x33);
 
   genesis.z80Bank = 0x142;  // 0xA10000
   genesis.versionByte = 0xE0;
@@ -138,16 +117,16 @@ TEST_F(MemoryMapTest, BankWindowReachesWorkRamAndIo) {
 
 TEST_F(MemoryMapTest, TheZ80CannotReachTheVideoProcessor) {
   genesis.z80Bank = 0x180;  // 0xC00000
-  const std::uint32_t before = vdp.state.registers[1];
+  const std::uint32_t before = genesis.vdp.state.registers[1];
   Z80BusWrite(genesis, 0x8004, 0x81);
   Z80BusWrite(genesis, 0x8004, 0x44);
   Z80BusWrite(genesis, 0x7F04, 0x81);
-  EXPECT_EQ(vdp.state.registers[1], before);
+  EXPECT_EQ(genesis.vdp.state.registers[1], before);
 }
 
 TEST_F(MemoryMapTest, The68000SeesItsMapThroughInstructions) {
-  genesis.imageBuffer[0x3FFFFE] = 0xCA;  // file order: the last word of a 4 MB image
-  genesis.imageBuffer[0x3FFFFF] = 0xFE;
+  imageEnd_[0] = 0xCA;  // file order: the last word of a 4 MB image
+  imageEnd_[1] = 0xFE;
   Run68k({
       0x1039, 0x003F, 0xFFFF,          // move.b 0x3fffff,d0   (the image, to the end of 4 MB)
       0x3239, 0x003F, 0xFFFE,          // move.w 0x3ffffe,d1
@@ -162,7 +141,7 @@ TEST_F(MemoryMapTest, The68000SeesItsMapThroughInstructions) {
   EXPECT_EQ(D(1) & 0xFFFF, 0xCAFEu);
   EXPECT_EQ(D(2) & 0xFFFF, 0xBEEFu);
   EXPECT_EQ(D(3) & 0xFF, 0u);
-  EXPECT_EQ(D(4) & 0xFF, 0x80u);
+  EXPECT_EQ(D(4) & 0xFF, 0xA1u);  // no region in the header: an overseas console
   EXPECT_EQ(D(5) & 0xFFFF, 0u);
 }
 
@@ -174,11 +153,11 @@ TEST_F(MemoryMapTest, Z80SetUpRunsItsRamAndReachesTheBus) {
   std::memcpy(genesis.z80Ram, program, sizeof program);
   z80_reset_cpu(genesis.z80);
   z80_run(genesis.z80, 100);
-  EXPECT_EQ(ReadBusByte(0xFF8000), 0x5A);
-  IoWriteByte(0xA11200, 0x00);  // reset: the Z80 starts over
+  EXPECT_EQ(ReadBusByte(genesis, 0xFF8000), 0x5A);
+  IoWriteByte(genesis, 0xA11200, 0x00);  // reset: the Z80 starts over
   EXPECT_EQ(z80_read_reg(genesis.z80, kZ80RegPC), 0u);
   EXPECT_EQ(genesis.z80Reset, 1) << "and is held until the reset is let go";
-  IoWriteWord(0xA11200, 0x0100);
+  IoWriteWord(genesis, 0xA11200, 0x0100);
   EXPECT_EQ(genesis.z80Reset, 0);
 }
 
@@ -189,10 +168,10 @@ TEST_F(MemoryMapTest, The68000ReachesThePsgBesideTheVideoPorts) {
       0x13FC, 0x00D5, 0x00C0, 0x0017,  // move.b #0xd5,0xc00017  (tone 2 attenuation 5)
       0x13FC, 0x00F0, 0x00C0, 0x0018,  // move.b #0xf0,0xc00018  (no PSG there)
   }, 200);
-  EXPECT_EQ(GenesisSoundPsg().registers[1], 0);
-  EXPECT_EQ(GenesisSoundPsg().registers[3], 3);
-  EXPECT_EQ(GenesisSoundPsg().registers[5], 5);
-  EXPECT_EQ(GenesisSoundPsg().registers[7], 15);
+  EXPECT_EQ(genesis.sound.psg.registers[1], 0);
+  EXPECT_EQ(genesis.sound.psg.registers[3], 3);
+  EXPECT_EQ(genesis.sound.psg.registers[5], 5);
+  EXPECT_EQ(genesis.sound.psg.registers[7], 15);
 }
 
 }  // namespace

@@ -5,29 +5,29 @@
 #include <vector>
 
 #include "genesis/genesis.h"
+#include "genesis/genesis_driver.h"
+#include "genesis_fixture.h"
 #include "support/headless_fixture.h"
 
 namespace {
 
-class PadTest : public HeadlessTest {
+using PadKeysTest = HeadlessTest;
+
+class PadTest : public GenesisTest {
  protected:
-  void SetUp() override {
-    HeadlessTest::SetUp();
-    genesis.pads[0] = genesis.pads[1] = PadPort{};
-    genesis.time = GenesisTime{};
-  }
+  void SetUp() override { Start(ImageWithCode({})); }
 
   // Moves the console's clock on by master clocks.
   void Wait(std::uint64_t masterClocks) { genesis.time.frameStart += masterClocks; }
 
   // Writes TH to port 1's data register and reads the answer.
   std::uint8_t Th(int level) {
-    IoWriteByte(0xA10003, level ? 0x40 : 0x00);
-    return IoReadByte(0xA10003);
+    IoWriteByte(genesis, 0xA10003, level ? 0x40 : 0x00);
+    return IoReadByte(genesis, 0xA10003);
   }
 };
 
-TEST_F(PadTest, KeysOfEachPort) {
+TEST_F(PadKeysTest, KeysOfEachPort) {
   struct Case {
     int port;
     std::vector<int> keys;
@@ -57,8 +57,9 @@ TEST_F(PadTest, KeysOfEachPort) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "port " << c.port + 1 << ", case of " << c.keys.size() << " keys");
     for (int key : c.keys) backend.SetKey(key, true);
-    EXPECT_EQ(ReadPadKeys(c.port), c.word);
-    EXPECT_EQ(ReadPadExtraKeys(c.port), c.extra);
+    const std::uint32_t buttons = ReadPadButtons(c.port);
+    EXPECT_EQ(PadWordFromButtons(buttons), c.word);
+    EXPECT_EQ(PadExtraFromButtons(buttons), c.extra);
     for (int key : c.keys) backend.SetKey(key, false);
   }
 }
@@ -101,8 +102,8 @@ TEST_F(PadTest, SixButtonPadFollowsTheThCycle) {
   Wait(100000);
   EXPECT_EQ(Th(0), 0x23) << "not the 6-button mark: the count was forgotten";
   // Port 2's pad counts on its own.
-  IoWriteByte(0xA10005, 0x40);
-  EXPECT_EQ(IoReadByte(0xA10005), 0x7F);
+  IoWriteByte(genesis, 0xA10005, 0x40);
+  EXPECT_EQ(IoReadByte(genesis, 0xA10005), 0x7F);
 }
 
 }  // namespace

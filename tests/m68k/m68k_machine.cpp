@@ -19,7 +19,7 @@ M68kMachine::M68kMachine() : cpu_(m68k_create()), ram_(0x10000, 0) {
   write_byte_map = {{0x000000, 0x00FFFF, nullptr, ram_.data()}, {kIo, kIo + 0xFFFF, &IoWriteByte, nullptr}, kListEnd};
   write_word_map = {{0x000000, 0x00FFFF, nullptr, ram_.data()}, {kIo, kIo + 0xFFFF, &IoWriteWord, nullptr}, kListEnd};
   InstallMaps();
-  ctx().reset_callback = [] {};
+  ctx().reset_callback = [](void*) {};
   SetLong(0, kStack);
   SetLong(4, kCode);
   for (int v = 2; v < 64; ++v) SetLong(static_cast<std::uint32_t>(v) * 4, Handler(v));

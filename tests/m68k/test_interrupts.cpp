@@ -88,14 +88,14 @@ TEST(M68kInterrupts, RaisedFromAHandlerTakenAfterTheInstruction) {
 // video processor: two sources (levels 4 and 6) with pending and enable bits;
 // the acknowledge clears whichever source the device asserts at that moment.
 struct HeldLines {
-  static inline HeldLines* current = nullptr;
   M68k* cpu = nullptr;
   bool pending[2] = {}, enabled[2] = {};
   std::vector<int> acknowledged;
   int Level() const { return pending[1] && enabled[1] ? 6 : pending[0] && enabled[0] ? 4 : 0; }
   void Update() { m68k_set_irq_level(*cpu, Level()); }
-  static void Acknowledge(std::int32_t level) {
-    HeldLines& d = *current;
+  // The CPU's owner is the device here.
+  static void Acknowledge(void* owner, std::int32_t level) {
+    HeldLines& d = *static_cast<HeldLines*>(owner);
     d.acknowledged.push_back(level);
     const int asserted = d.Level();
     if (asserted) d.pending[asserted == 6] = false;
@@ -106,8 +106,8 @@ struct HeldLines {
 TEST(M68kInterrupts, HeldLinesAreTakenAtOnceBetweenRunsAndAcknowledged) {
   M68kMachine m;
   HeldLines d;
-  HeldLines::current = &d;
   d.cpu = &m.cpu();
+  m.ctx().owner = &d;
   m68k_set_irq_acknowledge(m.cpu(), HeldLines::Acknowledge);
   m.ctx().sr = 0x2000;
   m.Code(0x1000, {kNop, kNop});
@@ -135,7 +135,6 @@ TEST(M68kInterrupts, HeldLinesAreTakenAtOnceBetweenRunsAndAcknowledged) {
   m.Run(10);
   EXPECT_EQ(m.ctx().interrupt_requests[0], 0);
   EXPECT_EQ(d.acknowledged.size(), 2u);
-  HeldLines::current = nullptr;
 }
 
 TEST(M68kInterrupts, EnablingFromAnInstructionActsAfterTheNextOne) {
@@ -146,8 +145,8 @@ TEST(M68kInterrupts, EnablingFromAnInstructionActsAfterTheNextOne) {
   // after its RTE. Level 6's handler never runs.
   M68kMachine m;
   HeldLines d;
-  HeldLines::current = &d;
   d.cpu = &m.cpu();
+  m.ctx().owner = &d;
   m68k_set_irq_acknowledge(m.cpu(), HeldLines::Acknowledge);
   d.pending[0] = d.pending[1] = true;
   m.ctx().sr = 0x2000;
@@ -170,7 +169,6 @@ TEST(M68kInterrupts, EnablingFromAnInstructionActsAfterTheNextOne) {
   EXPECT_EQ(d.acknowledged, (std::vector<int>{4, 4}));
   EXPECT_FALSE(d.pending[0]);
   EXPECT_FALSE(d.pending[1]);
-  HeldLines::current = nullptr;
 }
 
 TEST(M68kInterrupts, ServiceDoesNothingDuringARun) {

@@ -110,9 +110,10 @@ TEST(M68kRunLoop, StopWaitsForAnyInterruptEvenMasked) {
 TEST(M68kRunLoop, ResetInstructionCallsTheCallbackOrEndsTheRun) {
   M68kMachine m;
   m.Code(0x1000, {0x4E70, kNop});  // RESET
-  static int calls;
-  calls = 0;
-  m.ctx().reset_callback = [] { ++calls; };
+  // The callback gets the record's owner.
+  int calls = 0;
+  m.ctx().owner = &calls;
+  m.ctx().reset_callback = [](void* owner) { ++*static_cast<int*>(owner); };
   m.Run(0);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(m.ctx().cycle_total, 132u);
@@ -252,11 +253,13 @@ TEST(M68kRunLoop, TwoInstancesAreIndependentAndMayDriveEachOther) {
   EXPECT_EQ(main_machine.ctx().interrupt_requests[0], 0);
 }
 
-TEST(M68kRunLoop, TheGlobalInstancesAndTheirPlainFunctions) {
-  EXPECT_NE(&m68kMain, &m68kSub);
-  EXPECT_EQ(m68k_context_size(m68kMain), sizeof(M68kContext));
-  M68kContext saved{};
-  m68k_get_context(m68kSub, &saved);
+TEST(M68kRunLoop, InstancesAreSeparateAndReadTheirOwnMaps) {
+  M68k* first = m68k_create();
+  M68k* second = m68k_create();
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(m68k_context_size(*first), sizeof(M68kContext));
   std::vector<std::uint8_t> ram(0x100, 0);
   const FetchRegion program[] = {{0, 0xFF, reinterpret_cast<std::uintptr_t>(ram.data())},
                                  {0xFFFFFFFF, 0xFFFFFFFF, 0}};
@@ -264,12 +267,46 @@ TEST(M68kRunLoop, TheGlobalInstancesAndTheirPlainFunctions) {
   ram[1] = 0x12;
   M68kContext ctx{};
   ctx.super_fetch_map = program;
-  m68k_set_context(m68kSub, &ctx);
-  EXPECT_EQ(m68k_sub_peek_word(0), 0x1234u);
-  EXPECT_EQ(m68k_sub_peek_word(0x200), 0xFFFFFFFFu);
-  EXPECT_EQ(m68k_sub_interrupt(9, -1), 2u);
-  EXPECT_EQ(m68k_main_interrupt(0, -1), 2u);
-  m68k_set_context(m68kSub, &saved);
+  m68k_set_context(*second, &ctx);
+  EXPECT_EQ(m68k_peek_word(*second, 0), 0x1234u);
+  EXPECT_EQ(m68k_peek_word(*second, 0x200), 0xFFFFFFFFu);
+  EXPECT_EQ(m68k_interrupt(*second, 9, -1), 2u);
+  EXPECT_EQ(m68k_interrupt(*first, 0, -1), 2u);
+  EXPECT_EQ(m68k_live_context(*first)->interrupt_requests[0], 0) << "the other instance is untouched";
+  m68k_destroy(first);
+  m68k_destroy(second);
+}
+
+// A saved state holds both stack pointers, the pending requests and the held
+// lines; loaded into another instance it goes on exactly as the first would.
+TEST(M68kRunLoop, SavedStateCarriesOnInAnotherInstance) {
+  M68kMachine a;
+  a.Code(0x1000, {0x5280, 0x5280, 0x5280, 0x5280, 0x4E72, 0x2000});  // addq.l #1,d0 (x4), stop #$2000
+  a.ctx().sr = 0x2000;
+  a.ctx().other_sp = 0x7000;
+  m68k_set_irq_level(a.cpu(), 3);
+  m68k_interrupt(a.cpu(), 5, 40);
+  a.ctx().sr = 0x2700;  // masked: both wait
+  a.Run(8);
+  M68kSavedState saved{};
+  ASSERT_TRUE(m68k_save_state(a.cpu(), saved));
+
+  M68kMachine b;
+  b.Code(0x1000, {0x5280, 0x5280, 0x5280, 0x5280, 0x4E72, 0x2000});
+  ASSERT_TRUE(m68k_load_state(b.cpu(), saved));
+  EXPECT_EQ(b.ctx().data_regs[0], a.ctx().data_regs[0]);
+  EXPECT_EQ(b.ctx().other_sp, 0x7000u);
+  EXPECT_EQ(b.ctx().interrupt_requests[0], a.ctx().interrupt_requests[0]);
+  EXPECT_EQ(b.ctx().interrupt_requests[5], 40);
+  for (M68kMachine* m : {&a, &b}) {
+    m->ctx().sr = 0x2000;  // unmasked: the request of level 5 first
+    m->Run(100);
+  }
+  EXPECT_EQ(a.ctx().sr & 0x0700, 0x0500) << "the request was taken";
+  EXPECT_EQ(b.ctx().pc, a.ctx().pc);
+  EXPECT_EQ(b.ctx().sr, a.ctx().sr);
+  EXPECT_EQ(b.ctx().addr_regs[7], a.ctx().addr_regs[7]);
+  EXPECT_EQ(b.ctx().cycle_total, a.ctx().cycle_total);
 }
 
 }  // namespace

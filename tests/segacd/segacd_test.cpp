@@ -11,6 +11,7 @@
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -18,6 +19,7 @@
 #include "cpu/m68k/m68k.h"
 #include "debugger/debugger.h"
 #include "genesis/genesis.h"
+#include "genesis/genesis_driver.h"
 #include "segacd/segacd.h"
 #include "support/file_size_limit.h"
 #include "support/headless_fixture.h"
@@ -63,22 +65,14 @@ class SegaCdTest : public HeadlessTest {
     const char* before = std::getenv("XDG_DATA_HOME");
     dataHomeBefore_ = before ? std::optional<std::string>(before) : std::nullopt;
     ::setenv("XDG_DATA_HOME", (Dir() / "data").c_str(), 1);
-    debugger.verbose = false;
-    static const bool tableBuilt = (m68k_init(m68kSub), true);
-    (void)tableBuilt;
-    segaCd.biosPath.clear();
-    segaCd.biosPathNamed = false;
-    genesis.subCpuHold = 0;
-    genesis.versionByte = 0x80;
-    // A recognisable cartridge image, to see what the BIOS replaces.
-    for (std::uint32_t i = 0; i < 0x40000; ++i) genesis.imageBuffer[i] = static_cast<std::uint8_t>(i % 251);
+    // A recognisable cartridge image, to see what the BIOS replaces (it
+    // starts at 0x200 like the tiny cartridge).
+    cartridge_ = Pattern(0x40000);
+    const std::uint8_t vectors[8] = {0x00, 0xFF, 0xFE, 0x00, 0x00, 0x00, 0x02, 0x00};
+    std::copy(vectors, vectors + 8, cartridge_.begin());
   }
 
   void TearDown() override {
-    segaCd.biosPath.clear();
-    segaCd.biosPathNamed = false;
-    genesis.subCpuHold = 0;
-    debugger.verbose = false;
     if (dataHomeBefore_) {
       ::setenv("XDG_DATA_HOME", dataHomeBefore_->c_str(), 1);
     } else {
@@ -108,18 +102,47 @@ class SegaCdTest : public HeadlessTest {
   // Writes the BIOS file and names it, then sets the unit up.
   void SetUpWith(const Bios& bios) {
     WriteFile("bios.bin", bios.bytes);
-    segaCd.biosPath = "bios.bin";
-    segaCd.biosPathNamed = true;
+    genesisSettings.scdBiosPath = "bios.bin";
+    genesisSettings.scdBiosPathNamed = true;
     ScdSetUp();
   }
 
-  static M68kContext& Sub() { return *m68k_live_context(m68kSub); }
+  // What a Genesis run does for the unit: the BIOS and backup from their
+  // files, then a new console around the cartridge.
+  void ScdSetUp() {
+    console_ = std::make_unique<GenesisConsole>();
+    quillon::MachineOptions options;
+    options.segaCdBios = ReadScdBios(genesisSettings);
+    if (genesisSettings.scdBiosPathNamed) options.segaCdBackup = backupFile_.Open();
+    std::string error;
+    ASSERT_TRUE(GenesisStart(*console_, cartridge_, options, error)) << error;
+    ShowUnitMessages();
+  }
+  // What the end of a run does: the backup memory to its file.
+  void ScdStoreBackup() {
+    if (genesisSettings.scdBiosPathNamed && Unit().hasBios) backupFile_.Store(Unit().backupRam);
+  }
 
-  static void RunLines(int lines) {
-    for (int i = 0; i < lines; ++i) ScdRunLine();
+  GenesisConsole& Genesis() { return *console_; }
+  SegaCd& Unit() { return console_->segaCd; }
+  M68kContext& Sub() { return *m68k_live_context(*Unit().cpu); }
+
+  // Lines of the unit's slice; what it tells goes to the console, as a run
+  // prints it.
+  void RunLines(int lines) {
+    for (int i = 0; i < lines; ++i) ScdRunLine(Unit());
+    ShowUnitMessages();
+  }
+  void ShowUnitMessages() {
+    for (const std::string& message : Unit().messages) ConPrintf("%s\n", message.c_str());
+    Unit().messages.clear();
   }
 
   static std::uint16_t HostWord(const std::uint8_t* at) { return static_cast<std::uint16_t>(at[0] | at[1] << 8); }
+
+  std::vector<std::uint8_t> cartridge_;
+  std::unique_ptr<GenesisConsole> console_;
+  ScdBackupFile backupFile_;
 
  private:
   std::optional<std::string> dataHomeBefore_;
@@ -148,7 +171,7 @@ TEST_F(SegaCdTest, SubCpuReachesItsMemoriesThroughItsMaps) {
       0x2A39, 0x000B, 0xFFFC,                  // move.l $0BFFFC,d5
       0x60FE,                                  // bra.s *
   }));
-  ASSERT_TRUE(segaCd.ready);
+  ASSERT_TRUE(Unit().ready);
   RunLines(4);
 
   const M68kContext& sub = Sub();
@@ -159,13 +182,13 @@ TEST_F(SegaCdTest, SubCpuReachesItsMemoriesThroughItsMaps) {
   EXPECT_EQ(sub.data_regs[4] & 0xFFFF, 0x0000u);
   EXPECT_EQ(sub.data_regs[5], 0x11223344u);
 
-  EXPECT_EQ(HostWord(&segaCd.backupRam[0]), 0x0012);
-  EXPECT_EQ(HostWord(&segaCd.backupRam[0x4000]), 0x1234);
-  EXPECT_EQ(segaCd.gateRegs[0x004], 0x5A);
-  EXPECT_EQ(HostWord(&segaCd.pcmRam[0x3FFE]), 0x7777);
-  EXPECT_EQ(HostWord(&segaCd.pcmRam[0x4000]), 0x0000);
-  EXPECT_EQ(HostWord(&segaCd.prgRam[0xBFFFC]), 0x1122);
-  EXPECT_EQ(HostWord(&segaCd.prgRam[0xBFFFE]), 0x3344);
+  EXPECT_EQ(HostWord(&Unit().backupRam[0]), 0x0012);
+  EXPECT_EQ(HostWord(&Unit().backupRam[0x4000]), 0x1234);
+  EXPECT_EQ(Unit().gateRegs[0x004], 0x5A);
+  EXPECT_EQ(HostWord(&Unit().pcmRam[0x3FFE]), 0x7777);
+  EXPECT_EQ(HostWord(&Unit().pcmRam[0x4000]), 0x0000);
+  EXPECT_EQ(HostWord(&Unit().prgRam[0xBFFFC]), 0x1122);
+  EXPECT_EQ(HostWord(&Unit().prgRam[0xBFFFE]), 0x3344);
 
   // Told once: the first access to a register that does nothing here; the
   // memories are not traced.
@@ -193,12 +216,14 @@ TEST_F(SegaCdTest, RegisterAccessesAreToldOncePerRegisterExceptInVerboseMode) {
   EXPECT_LT(quiet.size(), 1000u) << quiet.substr(0, 1000);
   EXPECT_NE(quiet.find("register ff8003 (ReadByte)"), std::string::npos) << quiet;
 
-  // Verbose mode: every access, data in as many digits as it has.
-  debugger.verbose = true;
+  // Verbose mode (the debugger turns it on): every access, data in as many
+  // digits as it has.
   SetUpWith(bios);
+  Unit().traceAccesses = true;
   RunLines(1);
-  ScdWriteByte(0xFE0001, 0x12, nullptr);
-  ScdWriteWord(0x0BFFFC, 0x1122, nullptr);
+  ScdPokeByte(Unit(), 0xFE0001, 0x12);
+  ScdPokeWord(Unit(), 0x0BFFFC, 0x1122);
+  ShowUnitMessages();
   const std::string verbose = backend.ConsoleOutput().substr(quiet.size());
   EXPECT_NE(verbose.find("SegaCD: ReadByte: 00ff8003\nSegaCD: ReadByte: 00ff8003\n"), std::string::npos);
   EXPECT_NE(verbose.find("SegaCD: WriteByte: 00fe0001 12\n"), std::string::npos) << verbose.substr(0, 200);
@@ -213,10 +238,10 @@ TEST_F(SegaCdTest, InstructionsAtTheEndOfWordMemoryFetchNothingBeyondIt) {
   SetUpWithBios();
   for (const std::uint16_t opcode : {0x203C, 0x4EF9}) {
     SCOPED_TRACE(opcode);
-    ScdWriteWord(0x0BFFFE, opcode, nullptr);
+    ScdPokeWord(Unit(), 0x0BFFFE, opcode);
     Sub().pc = 0x0BFFFE;
     Sub().data_regs[0] = 0;
-    debugger.cpus[1].execute(1);
+    m68k_run(*Unit().cpu, 1);
     if (opcode == 0x203C) {
       EXPECT_EQ(Sub().data_regs[0], 0xFFFFFFFFu);
     }
@@ -232,31 +257,27 @@ TEST_F(SegaCdTest, HandlersKeepWordsInHostOrder) {
     std::uint32_t offset;
   };
   const Area areas[] = {
-      {0x000100, segaCd.prgRam.get(), 0x000100}, {0x0BFFFE, segaCd.prgRam.get(), 0x0BFFFE},
-      {0xFE2222, segaCd.backupRam.get(), 0x2222}, {0xFEFFFE, segaCd.backupRam.get(), 0xFFFE},
-      {0xFF7FFE, segaCd.pcmRam.get(), 0x7FFE},   {0xFF81FE, segaCd.gateRegs, 0x1FE},
+      {0x000100, Unit().prgRam, 0x000100},    {0x0BFFFE, Unit().prgRam, 0x0BFFFE},
+      {0xFE2222, Unit().backupRam, 0x2222},   {0xFEFFFE, Unit().backupRam, 0xFFFE},
+      {0xFF7FFE, Unit().pcmRam, 0x7FFE},      {0xFF81FE, Unit().gateRegs, 0x1FE},
   };
   for (const Area& a : areas) {
     SCOPED_TRACE(a.address);
-    ScdWriteWord(a.address, 0xBEEF, nullptr);
+    ScdPokeWord(Unit(), a.address, 0xBEEF);
     EXPECT_EQ(a.buffer[a.offset], 0xEF);
     EXPECT_EQ(a.buffer[a.offset + 1], 0xBE);
-    EXPECT_EQ(ScdReadByte(a.address, nullptr), 0xBEu);
-    EXPECT_EQ(ScdReadByte(a.address + 1, nullptr), 0xEFu);
-    ScdWriteByte(a.address + 1, 0x12, nullptr);
-    EXPECT_EQ(ScdReadWord(a.address, nullptr), 0xBE12u);
+    EXPECT_EQ(ScdPeekByte(Unit(), a.address), 0xBEu);
+    EXPECT_EQ(ScdPeekByte(Unit(), a.address + 1), 0xEFu);
+    ScdPokeByte(Unit(), a.address + 1, 0x12);
+    EXPECT_EQ(ScdPeekWord(Unit(), a.address), 0xBE12u);
   }
   // Nothing answers elsewhere, and the backup window ends where its buffer does.
   for (std::uint32_t address : {0x0C0000u, 0xFD0000u, 0xFF8200u}) {
     SCOPED_TRACE(address);
-    EXPECT_EQ(ScdReadByte(address, nullptr), 0xFFu);
-    EXPECT_EQ(ScdReadWord(address, nullptr), 0xFFFFu);
-    ScdWriteWord(address, 0, nullptr);
+    EXPECT_EQ(ScdPeekByte(Unit(), address), 0xFFu);
+    EXPECT_EQ(ScdPeekWord(Unit(), address), 0xFFFFu);
+    ScdPokeWord(Unit(), address, 0);
   }
-  // A unit without memory (an allocation failed) answers like open bus.
-  segaCd.prgRam.reset();
-  EXPECT_EQ(ScdReadWord(0x000100, nullptr), 0xFFFFu);
-  ScdWriteByte(0x000100, 0, nullptr);
 }
 
 // ------------------------------------------------------------------ BIOS
@@ -272,20 +293,30 @@ TEST_F(SegaCdTest, BiosFillsProgramMemoryAndTheCartridgesFirst128K) {
   EXPECT_EQ(Sub().addr_regs[7], kBiosStack);
   std::uint32_t differing = 0;
   for (std::uint32_t a = 0; a < kScdBiosSize; ++a) {
-    differing += ReadBusByte(a) != bios.bytes[a];
-    differing += ScdReadByte(a, nullptr) != bios.bytes[a];
+    differing += ReadBusByte(Genesis(), a) != bios.bytes[a];
+    differing += ScdPeekByte(Unit(), a) != bios.bytes[a];
   }
   EXPECT_EQ(differing, 0u);
-  EXPECT_EQ(ReadBusByte(kScdBiosSize), genesis.imageBuffer[kScdBiosSize ^ 1]) << "the rest is left alone";
-  EXPECT_EQ(genesis.imageBuffer[kScdBiosSize], kScdBiosSize % 251);
+  EXPECT_EQ(ReadBusByte(Genesis(), kScdBiosSize), cartridge_[kScdBiosSize]) << "the rest is left alone";
 
-  // The debugger knows the sub-CPU as CPU 1 and reaches it.
-  const CpuDescriptor& cpu = debugger.cpus[1];
-  EXPECT_STREQ(cpu.name, "SegaCD 68k");
-  EXPECT_EQ(cpu.context, &Sub());
-  EXPECT_EQ(cpu.fetch(kBiosStart), 0x4E71u);
-  cpu.execute(1);
-  EXPECT_EQ(Sub().pc, kBiosStart + 2);
+  // The machine hands the sub-CPU to the debugger as CPU 1.
+  quillon::MachineOptions options;
+  options.segaCdBios = bios.bytes;
+  std::string error;
+  const auto machine = CreateGenesisMachine(cartridge_, options, error);
+  ASSERT_NE(machine, nullptr) << error;
+  ASSERT_EQ(machine->debug_cpu_count(), 2);
+  quillon::DebugCpu& cpu = *machine->debug_cpu(1);
+  EXPECT_STREQ(cpu.name(), "SegaCD 68k");
+  EXPECT_EQ(&cpu.registers(), m68k_live_context(*GenesisConsoleOf(*machine)->segaCd.cpu));
+  EXPECT_EQ(cpu.peek_word(kBiosStart), 0x4E71u);
+  cpu.run(1);
+  EXPECT_EQ(cpu.registers().pc, kBiosStart + 2);
+  EXPECT_TRUE(cpu.trace_accesses(true));
+  EXPECT_TRUE(GenesisConsoleOf(*machine)->segaCd.traceAccesses);
+  quillon::DebugCpu* const mainCpu = machine->debug_cpu(0);
+  ASSERT_NE(mainCpu, nullptr);
+  EXPECT_FALSE(mainCpu->trace_accesses(true)) << "the main CPU has no such trace";
 }
 
 TEST_F(SegaCdTest, VersionByteFollowsTheLastRegionLetterLookedAt) {
@@ -300,9 +331,8 @@ TEST_F(SegaCdTest, VersionByteFollowsTheLastRegionLetterLookedAt) {
     SCOPED_TRACE(c.header);
     Bios bios;
     std::copy(c.header, c.header + 4, bios.bytes.begin() + 0x1F0);
-    genesis.versionByte = 0x80;
     SetUpWith(bios);
-    EXPECT_EQ(genesis.versionByte, c.version);
+    EXPECT_EQ(Genesis().versionByte, c.version);
   }
 }
 
@@ -313,10 +343,10 @@ TEST_F(SegaCdTest, ShortBiosIsTakenAsFarAsItGoes) {
   SetUpWith(bios);
   EXPECT_TRUE(Messages().empty());
   EXPECT_EQ(Sub().pc, kBiosStart);
-  EXPECT_EQ(ReadBusByte(0x200), 0x60);
-  EXPECT_EQ(ScdReadWord(0x300, nullptr), 0u);
-  EXPECT_EQ(ReadBusWord(0x300), 0u) << "the whole 128 KB are copied";
-  EXPECT_EQ(genesis.versionByte, 0xA1);
+  EXPECT_EQ(ReadBusByte(Genesis(), 0x200), 0x60);
+  EXPECT_EQ(ScdPeekWord(Unit(), 0x300), 0u);
+  EXPECT_EQ(ReadBusWord(Genesis(), 0x300), 0u) << "the whole 128 KB are copied";
+  EXPECT_EQ(Genesis().versionByte, 0xA1);
 }
 
 TEST_F(SegaCdTest, MissingBiosLeavesTheCartridgeAndStartsFromZeroedMemory) {
@@ -327,10 +357,10 @@ TEST_F(SegaCdTest, MissingBiosLeavesTheCartridgeAndStartsFromZeroedMemory) {
   for (const Case c : {Case{true, 1}, Case{false, 0}}) {
     SCOPED_TRACE(c.named);
     backend.ClearMessageBoxes();
-    segaCd.biosPath = "no-such-bios.bin";
-    segaCd.biosPathNamed = c.named;
+    genesisSettings.scdBiosPath = "no-such-bios.bin";
+    genesisSettings.scdBiosPathNamed = c.named;
     ScdSetUp();
-    ASSERT_TRUE(segaCd.ready);
+    ASSERT_TRUE(Unit().ready);
     ASSERT_EQ(Messages().size(), c.boxes);
     if (c.boxes) {
       EXPECT_EQ(Messages()[0], "Error loading SegaCD Bios Image");
@@ -338,8 +368,8 @@ TEST_F(SegaCdTest, MissingBiosLeavesTheCartridgeAndStartsFromZeroedMemory) {
     }
     EXPECT_EQ(Sub().pc, 0u);
     EXPECT_EQ(Sub().addr_regs[7], 0u);
-    EXPECT_EQ(genesis.imageBuffer[0x1234], 0x1234 % 251);
-    EXPECT_EQ(genesis.versionByte, 0x80);
+    EXPECT_EQ(ReadBusByte(Genesis(), 0x1234), 0x1234 % 251);
+    EXPECT_EQ(Genesis().versionByte, 0xA1) << "the header's (no region named: overseas)";
     // The sub-CPU executes what the memory holds (ori.b #0,d0 for zeros).
     RunLines(1);
     EXPECT_GT(Sub().pc, 0x100u);
@@ -353,9 +383,9 @@ TEST_F(SegaCdTest, BiosWithAnOddStartLeavesTheUnitOffAndTheProgramRunning) {
   Bios bios;
   bios.Long(4, 0x201);
   SetUpWith(bios);
-  EXPECT_FALSE(segaCd.ready);
-  ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_EQ(Messages()[0].find("68000 core failed to initialize (SCD)"), 0u);
+  EXPECT_FALSE(Unit().ready);
+  EXPECT_NE(backend.ConsoleOutput().find("68000 core failed to initialize (SCD)"), std::string::npos)
+      << backend.ConsoleOutput();
   RunLines(1);  // a unit that is off does nothing
   EXPECT_EQ(Sub().cycle_total, 0u);
 }
@@ -382,7 +412,7 @@ TEST_F(SegaCdTest, BackupIsWrittenOnlyWithABiosAndWhenTheRunChangedIt) {
     } else {
       ScdSetUp();
     }
-    if (c.change) ScdWriteByte(0xFE0001, 0x12, nullptr);
+    if (c.change) ScdPokeByte(Unit(), 0xFE0001, 0x12);
     ScdStoreBackup();
     EXPECT_EQ(fs::exists(BackupPath()), c.written);
     EXPECT_FALSE(fs::exists(kScdBackupFileName)) << "never in the current directory";
@@ -394,7 +424,7 @@ TEST_F(SegaCdTest, BackupLeftInTheCurrentDirectoryIsReadOnceAndMovedToTheDataFol
   std::vector<std::uint8_t> old(kScdBackupRamSize, 0x5A);
   WriteFile(kScdBackupFileName, old);
   SetUpWithBios();
-  EXPECT_EQ(ScdReadWord(0xFE0000, nullptr), 0x5A5Au);
+  EXPECT_EQ(ScdPeekWord(Unit(), 0xFE0000), 0x5A5Au);
   EXPECT_FALSE(fs::exists(kScdBackupFileName));
   EXPECT_EQ(ReadAll(BackupPath()), old);
 
@@ -402,17 +432,17 @@ TEST_F(SegaCdTest, BackupLeftInTheCurrentDirectoryIsReadOnceAndMovedToTheDataFol
   // current directory is left alone.
   WriteFile(kScdBackupFileName, std::vector<std::uint8_t>(kScdBackupRamSize, 0x33));
   SetUpWithBios();
-  EXPECT_EQ(ScdReadWord(0xFE0000, nullptr), 0x5A5Au);
+  EXPECT_EQ(ScdPeekWord(Unit(), 0xFE0000), 0x5A5Au);
   EXPECT_EQ(ReadAll(kScdBackupFileName)[0], 0x33);
 }
 
 TEST_F(SegaCdTest, ShortBackupFileIsReadAsFarAsItGoesAndStoredWhole) {
   WriteBackup({0x11, 0x22, 0x33});
   SetUpWithBios();
-  EXPECT_EQ(ScdReadWord(0xFE0000, nullptr), 0x2211u);
-  EXPECT_EQ(ScdReadWord(0xFE0002, nullptr), 0x0033u);
-  EXPECT_EQ(ScdReadWord(0xFE0004, nullptr), 0u);
-  ScdWriteByte(0xFEFFFE, 0x44, nullptr);
+  EXPECT_EQ(ScdPeekWord(Unit(), 0xFE0000), 0x2211u);
+  EXPECT_EQ(ScdPeekWord(Unit(), 0xFE0002), 0x0033u);
+  EXPECT_EQ(ScdPeekWord(Unit(), 0xFE0004), 0u);
+  ScdPokeByte(Unit(), 0xFEFFFE, 0x44);
   ScdStoreBackup();
   const std::vector<std::uint8_t> file = ReadAll(BackupPath());
   ASSERT_EQ(file.size(), kScdBackupRamSize);
@@ -456,8 +486,8 @@ TEST_F(SegaCdTest, BackupThatIsNotOursToReplaceIsNeverWrittenOver) {
     const auto before = fs::symlink_status(BackupPath()).type();
     const auto bytes = fs::is_regular_file(BackupPath()) ? ReadAll(BackupPath()) : std::vector<std::uint8_t>{};
     SetUpWithBios();
-    EXPECT_TRUE(segaCd.ready);
-    ScdWriteByte(0xFE0001, 0x12, nullptr);
+    EXPECT_TRUE(Unit().ready);
+    ScdPokeByte(Unit(), 0xFE0001, 0x12);
     ScdStoreBackup();
     EXPECT_EQ(fs::symlink_status(BackupPath()).type(), before);
     if (!bytes.empty()) {
@@ -471,7 +501,7 @@ TEST_F(SegaCdTest, FailedStoreKeepsTheOldBackup) {
   std::vector<std::uint8_t> old(kScdBackupRamSize, 0x5A);
   WriteBackup(old);
   SetUpWithBios();
-  ScdWriteByte(0xFE0001, 0x12, nullptr);
+  ScdPokeByte(Unit(), 0xFE0001, 0x12);
   {
     // No room for the new file (a file size limit stands in for a full disk).
     FileSizeLimit limit(1000);
@@ -501,17 +531,16 @@ TEST_F(SegaCdTest, ControlRegisterResetsHoldsAndInterruptsTheSubCpu) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.word ? "word " : "byte ") << std::hex << c.value);
-    genesis.subCpuHold = 0;
     SetUpWith(Bios().Program({0x5287, 0x60FC}));  // addq.l #1,d7; bra.s back
     RunLines(1);
     const std::uint32_t counted = Sub().data_regs[7];
     ASSERT_GT(counted, 0u);
     if (c.word) {
-      IoWriteWord(0xA12000, c.value);
+      IoWriteWord(Genesis(), 0xA12000, c.value);
     } else {
-      IoWriteByte(0xA12000, static_cast<std::uint8_t>(c.value));
+      IoWriteByte(Genesis(), 0xA12000, static_cast<std::uint8_t>(c.value));
     }
-    EXPECT_EQ(genesis.subCpuHold, c.held ? 1 : 0);
+    EXPECT_EQ(Unit().hold, c.held ? 1 : 0);
     EXPECT_EQ(Sub().data_regs[7], c.reset ? 0u : counted);
     if (c.reset) {
       EXPECT_EQ(Sub().pc, kBiosStart);
@@ -525,8 +554,8 @@ TEST_F(SegaCdTest, ControlRegisterResetsHoldsAndInterruptsTheSubCpu) {
       EXPECT_GT(Sub().data_regs[7], before);
     }
   }
-  EXPECT_EQ(IoReadByte(0xA12000), 0u);
-  EXPECT_EQ(IoReadWord(0xA12000), 0u);
+  EXPECT_EQ(IoReadByte(Genesis(), 0xA12000), 0u);
+  EXPECT_EQ(IoReadWord(Genesis(), 0xA12000), 0u);
 }
 
 TEST_F(SegaCdTest, InterruptCausesRaiseLevelsSixFourAndTwo) {
@@ -538,7 +567,7 @@ TEST_F(SegaCdTest, InterruptCausesRaiseLevelsSixFourAndTwo) {
   for (const Case c : {Case{0, 6}, Case{1, 4}, Case{2, 2}, Case{3, 0}, Case{-1, 0}}) {
     SCOPED_TRACE(c.cause);
     Sub().interrupt_requests[0] = 0;
-    ScdRaiseInterrupt(c.cause);
+    ScdRaiseInterrupt(Unit(), c.cause);
     EXPECT_EQ(Sub().interrupt_requests[0], c.level ? 1u << c.level : 0u);
     if (c.level) {
       EXPECT_EQ(Sub().interrupt_requests[c.level], 24 + c.level);
@@ -554,7 +583,7 @@ TEST_F(SegaCdTest, MainCpuInterruptReachesTheRunningSubCpu) {
   SetUpWith(bios);
   RunLines(1);
   EXPECT_EQ(Sub().data_regs[6], 0u);
-  IoWriteWord(0xA12000, 0x0101);
+  IoWriteWord(Genesis(), 0xA12000, 0x0101);
   RunLines(1);
   EXPECT_EQ(Sub().data_regs[6], 42u);
 }
@@ -579,11 +608,18 @@ class SegaCdRunTest : public SegaCdTest {
     OpenRomFile(shell.mainWindow);
   }
 
+  // The console of the run.
+  GenesisConsole& RunConsole() {
+    auto* driver = dynamic_cast<GenesisDriver*>(shell.currentDriver);
+    EXPECT_TRUE(driver && driver->machine());
+    return *GenesisConsoleOf(*driver->machine());
+  }
+
   // Counts its loops in the first backup word: addq.w #1,$FE0000; bra.s back.
   void WriteCountingBios() {
     WriteFile("bios.bin", Bios().Program({0x5279, 0x00FE, 0x0000, 0x60F8}).bytes);
-    segaCd.biosPath = "bios.bin";
-    segaCd.biosPathNamed = true;
+    genesisSettings.scdBiosPath = "bios.bin";
+    genesisSettings.scdBiosPathNamed = true;
   }
 
   std::uint16_t StoredCount() {
@@ -596,7 +632,7 @@ TEST_F(SegaCdRunTest, SubCpuRuns868CyclesOnEveryLineAndItsBackupIsStored) {
   WriteCountingBios();
   RunCartridge({0x60FE}, 1);
   EXPECT_TRUE(Messages().empty());
-  EXPECT_EQ(genesis.segaCdSwitch, 1);
+  EXPECT_EQ(RunConsole().segaCdSwitch, 1);
   // 262 lines of 868 cycles, each overrun by less than one 20-cycle
   // instruction, at 30 cycles a loop.
   EXPECT_GE(StoredCount(), 262 * 868 / 30);
@@ -606,7 +642,7 @@ TEST_F(SegaCdRunTest, SubCpuRuns868CyclesOnEveryLineAndItsBackupIsStored) {
 TEST_F(SegaCdRunTest, SubCpuHeldByTheMainCpuDoesNotRun) {
   WriteCountingBios();
   RunCartridge({0x13FC, 0x0002, 0x00A1, 0x2000, 0x60FE}, 2);  // move.b #2,$A12000; bra.s *
-  EXPECT_EQ(genesis.subCpuHold, 1);
+  EXPECT_EQ(RunConsole().segaCd.hold, 1);
   EXPECT_FALSE(fs::exists(BackupPath())) << "the memory did not change";
 }
 
@@ -615,7 +651,7 @@ TEST_F(SegaCdRunTest, WithoutBiosTheGameRunsAndNoBackupIsWritten) {
   EXPECT_TRUE(Messages().empty());
   EXPECT_EQ(backend.FramesCompleted(), 3);
   EXPECT_EQ(Files(), std::set<std::string>{"game.bin"});
-  EXPECT_EQ(m68k_live_context(m68kMain)->pc, 0x20000u);
+  EXPECT_EQ(m68k_live_context(*RunConsole().main)->pc, 0x20000u);
 }
 
 // The option of the command line, through the whole program.

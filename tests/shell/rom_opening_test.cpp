@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "genesis/genesis.h"
+#include "genesis/genesis_driver.h"
 #include "sg1000/sg1000_driver.h"
 #include "sms/sms_driver.h"
 #include "support/headless_fixture.h"
@@ -87,7 +87,8 @@ TEST_F(RomOpeningTest, TheFileNamedIsOpenedAndOnlyAMissingOneIsMatchedWithoutCas
     auto* driver = dynamic_cast<GenesisDriver*>(shell.currentDriver);
     ASSERT_NE(driver, nullptr);
     EXPECT_STREQ(driver->path, c.opened);  // its states are named after the file found
-    EXPECT_EQ(genesis.imageBuffer[0x20 ^ 1], TinyCartridge(1024, c.seed)[0x20]);  // swapped to host order
+    ASSERT_NE(driver->machine(), nullptr);
+    EXPECT_EQ(driver->machine()->debug_cpu(0)->peek_word(0x20) >> 8, TinyCartridge(1024, c.seed)[0x20]);
   }
 }
 

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <set>
 
-#include "genesis/genesis.h"
+#include "genesis/genesis_driver.h"
 #include "sms/sms_driver.h"
 #include "support/headless_fixture.h"
 #include "support/zip_builder.h"
@@ -62,7 +62,8 @@ TEST_F(ZipOpeningTest, FirstKnownMemberIsLoadedFromMemoryAndNothingIsWritten) {
   EXPECT_EQ(SaveStateFileName(driver->path), "x.gs0");
   EXPECT_TRUE(shell.lastLoadSucceeded);
   EXPECT_EQ(backend.FramesCompleted(), 1);  // the console ran
-  EXPECT_EQ(genesis.imageBuffer[0x100 ^ 1], image[0x100]);
+  ASSERT_NE(driver->machine(), nullptr);
+  EXPECT_EQ(driver->machine()->debug_cpu(0)->peek_word(0x100) >> 8, image[0x100]);
   EXPECT_EQ(Listing(), std::set<std::string>{"x.zip"});
   EXPECT_TRUE(Messages().empty());
 }
@@ -74,7 +75,8 @@ TEST_F(ZipOpeningTest, ArchivesHoldingTheSameMemberKeepStatesOfTheirOwn) {
     ASSERT_EQ(Open(archive), 0);
     auto* driver = dynamic_cast<GenesisDriver*>(shell.currentDriver);
     ASSERT_NE(driver, nullptr);
-    ASSERT_TRUE(SaveState(driver->path));
+    ASSERT_NE(driver->machine(), nullptr);
+    ASSERT_TRUE(SaveState(*driver->machine(), driver->path));
   }
   EXPECT_EQ(Listing(), (std::set<std::string>{"a.gs0", "a.zip", "b.gs0", "b.zip"}));
 }

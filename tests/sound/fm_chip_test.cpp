@@ -1,7 +1,9 @@
-// The YM2612 as the sound CPU sees it: the bank's life, the register map,
+// The YM2612 as the sound CPU sees it: chips of their own, the register map,
 // key on/off and the envelope, pitch, pan, the DAC, the timers and CSM.
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <utility>
 #include <random>
 
 #include "fm_test_support.h"
@@ -10,30 +12,28 @@ namespace {
 
 using fm::FmOperator;
 
-TEST(FmBank, LifeOfTheBank) {
-  SoundResetState();
-  EXPECT_FALSE(Ym2612Exists(0));
-  // Without a bank every call is harmless.
+// Every chip is its own: what one is told, another never hears.
+TEST(FmChips, ChipsAreIndependent) {
+  auto first = std::make_unique<fm::Ym2612State>();
+  auto second = std::make_unique<fm::Ym2612State>();
+  Ym2612Init(*first, kFmClockGenesis, 22050);
+  Ym2612Init(*second, kFmClockGenesis, 11025);
+  EXPECT_EQ(first->clock, kFmClockGenesis);
+  EXPECT_EQ(second->rate, 11025);
+  // The DAC held at 0x80 + 78 on the first chip only.
+  for (const auto& [address, data] : {std::pair{0, 0x2B}, {1, 0x80}, {0, 0x2A}, {1, 0x80 + 78}}) {
+    Ym2612Write(*first, address, data);
+  }
   std::int16_t left[4] = {1, 1, 1, 1}, right[4] = {1, 1, 1, 1};
   std::int16_t* const buffers[2] = {left, right};
-  Ym2612Write(0, 0, 0x28);
-  Ym2612Write(0, 1, 0xF0);
-  Ym2612Update(0, buffers, 4);
-  EXPECT_EQ(left[0], 1);
-  EXPECT_EQ(Ym2612Read(0, 0), 0);
-
-  ASSERT_EQ(Ym2612Init(1, kFmClockGenesis, 22050), 0);
-  EXPECT_TRUE(Ym2612Exists(0));
-  EXPECT_FALSE(Ym2612Exists(1));
-  EXPECT_EQ(Ym2612Init(1, kFmClockGenesis, 22050), kFmBankExists);
-  EXPECT_EQ(fm::Chip(0)->clock, kFmClockGenesis) << "the existing bank is left alone";
-  Ym2612Shutdown();
-  EXPECT_FALSE(Ym2612Exists(0));
-  Ym2612Shutdown();  // twice is harmless
-  EXPECT_EQ(Ym2612Init(2, kFmClockGenesis, 11025), 0);
-  EXPECT_EQ(fm::Chip(1)->index, 1);
-  EXPECT_EQ(fm::Chip(1)->rate, 11025);
-  SoundResetState();
+  Ym2612Update(*second, buffers, 4);
+  EXPECT_EQ(left[0], 0);
+  Ym2612Update(*first, buffers, 4);
+  EXPECT_EQ(left[0], 78 * 64);
+  // A chip set up again starts from nothing.
+  Ym2612Init(*first, kFmClockGenesis, 22050);
+  Ym2612Update(*first, buffers, 4);
+  EXPECT_EQ(left[0], 0);
 }
 
 TEST_F(FmTest, ResetLeavesEverySilentChannelOnBothSides) {
@@ -307,12 +307,12 @@ TEST_F(FmTest, OutputSaturates) {
 }
 
 // Renders one sample at a time until timer A's flag appears.
-int SamplesUntilTimerA() {
+int SamplesUntilTimerA(fm::Ym2612State& chip) {
   int samples = 0;
-  while (!(Ym2612Read(0, 0) & 1) && samples < 5000) {
+  while (!(Ym2612Read(chip, 0) & 1) && samples < 5000) {
     std::int16_t l, r;
     std::int16_t* const buffers[2] = {&l, &r};
-    Ym2612Update(0, buffers, 1);
+    Ym2612Update(chip, buffers, 1);
     ++samples;
   }
   return samples;
@@ -328,22 +328,22 @@ TEST_F(FmTest, TimerAOverflowsAfterWholeSamples) {
     Reg(0x25, c.ta & 3);
     EXPECT_EQ(chip().timerA, c.ta);
     Reg(0x27, 0x05);  // load and flag timer A
-    EXPECT_EQ(SamplesUntilTimerA(), c.samples) << "TA " << c.ta;
+    EXPECT_EQ(SamplesUntilTimerA(chip()), c.samples) << "TA " << c.ta;
     EXPECT_EQ(chip().timerACounter, (1024 - c.ta) * 4096) << "reloaded without the overshoot";
   }
   // The flag stays until cleared with bit 4; rewriting the start bit does not restart a running timer.
   Render(1000);
-  EXPECT_EQ(Ym2612Read(0, 3), 1);
+  EXPECT_EQ(Ym2612Read(chip(), 3), 1);
   const int counter = chip().timerACounter;
   Reg(0x27, 0x05);
-  EXPECT_EQ(Ym2612Read(0, 0), 1);
+  EXPECT_EQ(Ym2612Read(chip(), 0), 1);
   EXPECT_EQ(chip().timerACounter, counter);
   Reg(0x27, 0x15);
-  EXPECT_EQ(Ym2612Read(0, 0), 0);
+  EXPECT_EQ(Ym2612Read(chip(), 0), 0);
   // Without the flag bit the timer runs but says nothing.
   Reg(0x27, 0x01);
   Render(1000);
-  EXPECT_EQ(Ym2612Read(0, 0), 0);
+  EXPECT_EQ(Ym2612Read(chip(), 0), 0);
   Reg(0x27, 0x00);
   EXPECT_EQ(chip().timerACounter, 0);
 }
@@ -355,13 +355,13 @@ TEST_F(FmTest, TimerBCountsWholeUpdates) {
   // Each 367-sample update takes trunc(2.368355 x 4096 x 367) = 3,560,... off 16,777,216.
   for (int update = 1; update <= 4; ++update) {
     Render(367);
-    EXPECT_EQ(Ym2612Read(0, 0), 0) << "update " << update;
+    EXPECT_EQ(Ym2612Read(chip(), 0), 0) << "update " << update;
   }
   Render(367);
-  EXPECT_EQ(Ym2612Read(0, 0), 2);
+  EXPECT_EQ(Ym2612Read(chip(), 0), 2);
   EXPECT_EQ(chip().timerBCounter, 256 * 16 * 4096);
   Reg(0x27, 0x2A);
-  EXPECT_EQ(Ym2612Read(0, 0), 0);
+  EXPECT_EQ(Ym2612Read(chip(), 0), 0);
 }
 
 TEST_F(FmTest, CsmReKeysChannelThreeOnEveryTimerAOverflow) {
@@ -381,7 +381,7 @@ TEST_F(FmTest, CsmReKeysChannelThreeOnEveryTimerAOverflow) {
   }
   const Stereo out = Render(100);
   EXPECT_GT(out.PeakLeft(), 0);
-  EXPECT_EQ(Ym2612Read(0, 0), 0) << "CSM without the flag bit sets no status";
+  EXPECT_EQ(Ym2612Read(chip(), 0), 0) << "CSM without the flag bit sets no status";
 }
 
 TEST_F(FmTest, ChannelThreeSpecialModeGivesOperatorsTheirOwnFrequencies) {
@@ -409,19 +409,19 @@ TEST_F(FmTest, ChannelThreeSpecialModeGivesOperatorsTheirOwnFrequencies) {
 // Whatever the sound CPU writes, on any port, is accepted.
 TEST_F(FmTest, AnyWriteIsAccepted) {
   std::mt19937 random(2612);
-  PsgState chip;
-  PsgInit(chip, kPsgClockGenesis, 22050);
+  PsgState psgChip;
+  PsgInit(psgChip, kPsgClockGenesis, 22050);
   std::vector<std::int16_t> psg(700);
   for (int round = 0; round < 300; ++round) {
     for (int i = 0; i < 200; ++i) {
       const int value = static_cast<int>(random() & 0xFF);
-      Ym2612Write(0, static_cast<int>(random() & 3), value);
-      PsgWrite(chip, value);
+      Ym2612Write(chip(), static_cast<int>(random() & 3), value);
+      PsgWrite(psgChip, value);
     }
     const int length = static_cast<int>(random() % 700);
     const Stereo out = Render(length);
     std::fill(psg.begin(), psg.end(), 0);
-    PsgUpdate(chip, psg.data(), length);
+    PsgUpdate(psgChip, psg.data(), length);
     for (std::int16_t s : psg) ASSERT_LE(std::abs(s), 4 * kPsgFullVolume) << "the PSG stays within its four channels' swing";
   }
 }

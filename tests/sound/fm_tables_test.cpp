@@ -2,6 +2,8 @@
 // per-instance rate tables, checked against the values the chip is built on.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "sound/sound.h"
 #include "sound/ym2612_chip.h"
 
@@ -13,12 +15,14 @@ constexpr int kTableClock = 7520000;
 class FmTablesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SoundResetState();
-    ASSERT_EQ(Ym2612Init(1, kTableClock, 22050), 0);
+    chip_ = std::make_unique<fm::Ym2612State>();
+    Ym2612Init(*chip_, kTableClock, 22050);
   }
-  void TearDown() override { SoundResetState(); }
   const fm::FmTables& tables() { return fm::Tables(); }
-  fm::Ym2612State& chip() { return *fm::Chip(0); }
+  fm::Ym2612State& chip() { return *chip_; }
+
+ private:
+  std::unique_ptr<fm::Ym2612State> chip_;
 };
 
 TEST_F(FmTablesTest, LevelTable) {
@@ -96,14 +100,12 @@ TEST_F(FmTablesTest, FrequencyDetuneLfoAndTimerSteps) {
 }
 
 TEST(FmTablesAtOtherRates, SamplesPerUpdateFollowTheRate) {
-  SoundResetState();
-  ASSERT_EQ(Ym2612Init(1, kFmClockGenesis, 0), 0) << "a rate of 0 builds an idle chip";
-  EXPECT_EQ(fm::Chip(0)->rateFactor, 0.0);
-  EXPECT_EQ(fm::Chip(0)->lfoSteps[7], 0);
-  Ym2612Shutdown();
-  ASSERT_EQ(Ym2612Init(1, kTableClock, 11025), 0);
-  EXPECT_EQ(fm::Chip(0)->timerADecrement, 19401);  // twice the chip samples per output sample
-  SoundResetState();
+  auto chip = std::make_unique<fm::Ym2612State>();
+  Ym2612Init(*chip, kFmClockGenesis, 0);  // a rate of 0 builds an idle chip
+  EXPECT_EQ(chip->rateFactor, 0.0);
+  EXPECT_EQ(chip->lfoSteps[7], 0);
+  Ym2612Init(*chip, kTableClock, 11025);
+  EXPECT_EQ(chip->timerADecrement, 19401);  // twice the chip samples per output sample
 }
 
 }  // namespace

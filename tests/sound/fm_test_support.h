@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "sound/sound.h"
@@ -28,20 +29,19 @@ constexpr int kFmTestClock = 7520000;
 class FmTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SoundResetState();
-    ASSERT_EQ(Ym2612Init(1, kFmTestClock, 22050), 0);
+    chip_ = std::make_unique<fm::Ym2612State>();
+    Ym2612Init(*chip_, kFmTestClock, 22050);
   }
-  void TearDown() override { SoundResetState(); }
 
-  fm::Ym2612State& chip() { return *fm::Chip(0); }
+  fm::Ym2612State& chip() { return *chip_; }
   // Channel 1..6 as the manuals count them.
   fm::FmChannel& channel(int number) { return chip().channels[number - 1]; }
 
   // A register of bank 0 (reg < 0x100) or bank 1.
   void Reg(int reg, int value) {
     const int port = reg >= 0x100 ? 2 : 0;
-    Ym2612Write(0, port, reg & 0xFF);
-    Ym2612Write(0, port + 1, value);
+    Ym2612Write(chip(), port, reg & 0xFF);
+    Ym2612Write(chip(), port + 1, value);
   }
   // A per-channel register for channel 1..6 (base 0xA0, 0xB0, ...).
   void ChannelReg(int number, int base, int value) {
@@ -81,7 +81,10 @@ class FmTest : public ::testing::Test {
     out.left.assign(static_cast<std::size_t>(length), 0x5555);
     out.right.assign(static_cast<std::size_t>(length), 0x5555);
     std::int16_t* const buffers[2] = {out.left.data(), out.right.data()};
-    Ym2612Update(0, buffers, length);
+    Ym2612Update(chip(), buffers, length);
     return out;
   }
+
+ private:
+  std::unique_ptr<fm::Ym2612State> chip_;
 };

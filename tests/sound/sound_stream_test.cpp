@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "host/headless/headless.h"
@@ -220,62 +221,66 @@ TEST_F(SoundStreamTest, RecreatedStreamKeepsItsPlaceWithinTheNewBuffer) {
 
 // ---- the Genesis glue
 
+// The Genesis's frame reaches the stream as the driver hands it over: both
+// sides, as many samples as a segment holds.
 TEST_F(SoundStreamTest, GenesisFrameMixesFmAndPsgOnBothSides) {
   SoundCreate(window);
-  ASSERT_EQ(GenesisSoundInit(), 0);
-  EXPECT_EQ(GenesisSoundPsg().updateStep, 6459u) << "the PSG runs at the console's 3.58 MHz";
-  EXPECT_EQ(Ym2612Read(0, 0), 0);
+  auto sound = std::make_unique<GenesisSound>();
+  GenesisSoundInit(*sound, soundSettings.rate);
+  EXPECT_EQ(sound->psg.updateStep, 6459u) << "the PSG runs at the console's 3.58 MHz";
+  EXPECT_EQ(Ym2612Read(sound->fm, 0), 0);
   // The DAC held at 0x80 + 78, which comes out as 78 x 64 = 4992, and the
   // PSG's tone 0 held high at full volume.
-  Ym2612Write(0, 0, 0x2B);
-  Ym2612Write(0, 1, 0x80);
-  Ym2612Write(0, 0, 0x2A);
-  Ym2612Write(0, 1, 0x80 + 78);
-  PsgState& psg = GenesisSoundPsg();
+  Ym2612Write(sound->fm, 0, 0x2B);
+  Ym2612Write(sound->fm, 1, 0x80);
+  Ym2612Write(sound->fm, 0, 0x2A);
+  Ym2612Write(sound->fm, 1, 0x80 + 78);
+  PsgState& psg = sound->psg;
   psg.volume[0] = 10922;
   psg.output[0] = 1;
   psg.count[0] = psg.period[0] = 1000 * 0x10000;
-  GenesisSoundRender();
-  const std::int16_t* l = GenesisSoundLeft();
-  const std::int16_t* r = GenesisSoundRight();
+  GenesisSoundRender(*sound);
+  const std::int16_t* l = sound->left;
+  const std::int16_t* r = sound->right;
   for (int i = 0; i < 367; ++i) {
     ASSERT_EQ(l[i], 4992 + 10922) << i;
     ASSERT_EQ(r[i], 4992 + 10922) << i;
   }
-  GenesisSoundOutput();
+  const std::int16_t* const buffers[2] = {sound->left, sound->right};
+  SoundWriteFrame(buffers);
   ASSERT_EQ(backend.RecordedSound().size(), 367u * 4);
   EXPECT_EQ(RecordedPair(100), std::make_pair(4992 + 10922, 4992 + 10922));
 
   // A loud PSG sample on a loud FM sample saturates: DAC 127 x 64 = 8128
   // and three PSG tones at full volume for 32766.
-  Ym2612Write(0, 1, 0xFF);
+  Ym2612Write(sound->fm, 1, 0xFF);
   for (int c = 1; c < 3; ++c) {
     psg.volume[c] = 10922;
     psg.output[c] = 1;
     psg.count[c] = psg.period[c] = 1000 * 0x10000;
   }
-  GenesisSoundRender();
-  EXPECT_EQ(GenesisSoundLeft()[10], 32767);
-  EXPECT_EQ(GenesisSoundRight()[10], 32767);
-  GenesisSoundShutdown();
-  EXPECT_FALSE(Ym2612Exists(0));
+  GenesisSoundRender(*sound);
+  EXPECT_EQ(sound->left[10], 32767);
+  EXPECT_EQ(sound->right[10], 32767);
 }
 
 // What is written to the chips during a frame is heard from its moment on:
 // the frame is rendered up to each write.
 TEST_F(SoundStreamTest, GenesisWritesTakeEffectAtTheirMomentInTheFrame) {
-  ASSERT_EQ(GenesisSoundInit(), 0);
-  Ym2612Write(0, 0, 0x2B);
-  Ym2612Write(0, 1, 0x80);
-  Ym2612Write(0, 0, 0x2A);
-  Ym2612Write(0, 1, 0x80 + 10);
-  GenesisSoundCatchUp(1, 4);  // a quarter of the frame: samples 0-90
-  Ym2612Write(0, 1, 0x80 + 20);
-  GenesisSoundCatchUp(1, 8);  // earlier than what is rendered: nothing happens
-  GenesisSoundCatchUp(3, 4);  // up to sample 275
-  Ym2612Write(0, 1, 0x80 + 30);
-  GenesisSoundRender();
-  const std::int16_t* l = GenesisSoundLeft();
+  auto sound = std::make_unique<GenesisSound>();
+  GenesisSoundInit(*sound, 22050);
+  fm::Ym2612State& fm = sound->fm;
+  Ym2612Write(fm, 0, 0x2B);
+  Ym2612Write(fm, 1, 0x80);
+  Ym2612Write(fm, 0, 0x2A);
+  Ym2612Write(fm, 1, 0x80 + 10);
+  GenesisSoundCatchUp(*sound, 1, 4);  // a quarter of the frame: samples 0-90
+  Ym2612Write(fm, 1, 0x80 + 20);
+  GenesisSoundCatchUp(*sound, 1, 8);  // earlier than what is rendered: nothing happens
+  GenesisSoundCatchUp(*sound, 3, 4);  // up to sample 275
+  Ym2612Write(fm, 1, 0x80 + 30);
+  GenesisSoundRender(*sound);
+  const std::int16_t* l = sound->left;
   EXPECT_EQ(l[0], 10 * 64);
   EXPECT_EQ(l[90], 10 * 64);
   EXPECT_EQ(l[91], 20 * 64);
@@ -283,9 +288,9 @@ TEST_F(SoundStreamTest, GenesisWritesTakeEffectAtTheirMomentInTheFrame) {
   EXPECT_EQ(l[275], 30 * 64);
   EXPECT_EQ(l[366], 30 * 64);
   // The next frame starts at its first sample, with the chips as they stand.
-  GenesisSoundCatchUp(1, 2);
-  Ym2612Write(0, 1, 0x80 + 40);
-  GenesisSoundRender();
+  GenesisSoundCatchUp(*sound, 1, 2);
+  Ym2612Write(fm, 1, 0x80 + 40);
+  GenesisSoundRender(*sound);
   EXPECT_EQ(l[182], 30 * 64);
   EXPECT_EQ(l[183], 40 * 64);
 }
@@ -293,18 +298,20 @@ TEST_F(SoundStreamTest, GenesisWritesTakeEffectAtTheirMomentInTheFrame) {
 // Written through the glue with their moments, DAC samples (queued for
 // their sample) and other registers (rendered up to) keep their order.
 TEST_F(SoundStreamTest, GenesisFmWritesAtTheirMoments) {
-  ASSERT_EQ(GenesisSoundInit(), 0);
-  GenesisSoundFmWrite(0, 4, 0, 0x2B);
-  GenesisSoundFmWrite(0, 4, 1, 0x80);  // DAC on
-  GenesisSoundFmWrite(0, 4, 0, 0x2A);
-  GenesisSoundFmWrite(0, 4, 1, 0x80 + 10);
-  GenesisSoundFmWrite(1, 4, 1, 0x80 + 20);  // sample 91
-  GenesisSoundFmWrite(2, 4, 2, 0xB6);       // sample 183: channel 6 (the DAC) to the left only
-  GenesisSoundFmWrite(2, 4, 3, 0x80);
-  GenesisSoundFmWrite(3, 4, 1, 0x80 + 30);  // sample 275
-  GenesisSoundRender();
-  const std::int16_t* l = GenesisSoundLeft();
-  const std::int16_t* r = GenesisSoundRight();
+  auto sound = std::make_unique<GenesisSound>();
+  GenesisSoundInit(*sound, 22050);
+  GenesisSound& g = *sound;
+  GenesisSoundFmWrite(g, 0, 4, 0, 0x2B);
+  GenesisSoundFmWrite(g, 0, 4, 1, 0x80);  // DAC on
+  GenesisSoundFmWrite(g, 0, 4, 0, 0x2A);
+  GenesisSoundFmWrite(g, 0, 4, 1, 0x80 + 10);
+  GenesisSoundFmWrite(g, 1, 4, 1, 0x80 + 20);  // sample 91
+  GenesisSoundFmWrite(g, 2, 4, 2, 0xB6);       // sample 183: channel 6 (the DAC) to the left only
+  GenesisSoundFmWrite(g, 2, 4, 3, 0x80);
+  GenesisSoundFmWrite(g, 3, 4, 1, 0x80 + 30);  // sample 275
+  GenesisSoundRender(g);
+  const std::int16_t* l = g.left;
+  const std::int16_t* r = g.right;
   struct Expect {
     int sample, left, right;
   };
@@ -314,34 +321,24 @@ TEST_F(SoundStreamTest, GenesisFmWritesAtTheirMoments) {
     EXPECT_EQ(r[e.sample], e.right) << e.sample;
   }
   // A sample written once the whole frame is rendered starts the next one.
-  GenesisSoundCatchUp(4, 4);
-  GenesisSoundFmWrite(4, 4, 1, 0x80 + 40);
-  GenesisSoundRender();
-  GenesisSoundRender();
+  GenesisSoundCatchUp(g, 4, 4);
+  GenesisSoundFmWrite(g, 4, 4, 1, 0x80 + 40);
+  GenesisSoundRender(g);
+  GenesisSoundRender(g);
   EXPECT_EQ(l[0], 2560);
 }
 
 TEST_F(SoundStreamTest, GenesisFrameLengthFollowsTheRate) {
   SoundSetRate(8192);
   SoundCreate(window);
-  ASSERT_EQ(GenesisSoundInit(), 0);
-  GenesisSoundRender();
-  GenesisSoundOutput();
+  auto sound = std::make_unique<GenesisSound>();
+  GenesisSoundInit(*sound, soundSettings.rate);
+  EXPECT_EQ(sound->samplesPerFrame, 136);
+  EXPECT_EQ(sound->fm.rate, 8192);
+  GenesisSoundRender(*sound);
+  const std::int16_t* const buffers[2] = {sound->left, sound->right};
+  SoundWriteFrame(buffers);
   EXPECT_EQ(backend.RecordedSound().size(), 136u * 4);
-  EXPECT_EQ(fm::Chip(0)->rate, 8192);
-}
-
-TEST_F(SoundStreamTest, FailedFmSetUpIsReportedAndTheGenesisRendersSilence) {
-  ASSERT_EQ(Ym2612Init(1, kFmClockGenesis, 22050), 0);  // a bank already exists
-  GenesisSoundPsg().sampleRate = 1234;
-  EXPECT_EQ(GenesisSoundInit(), 2612);
-  ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_EQ(GenesisSoundPsg().sampleRate, 1234) << "the PSG is left as it was";
-  Ym2612Shutdown();
-  for (int frame = 0; frame < 3; ++frame) GenesisSoundRender();
-  EXPECT_EQ(Messages().size(), 1u) << "reported once";
-  for (int i = 0; i < 367; ++i) ASSERT_EQ(GenesisSoundLeft()[i], 0);
-  EXPECT_FALSE(Ym2612Exists(0));
 }
 
 }  // namespace

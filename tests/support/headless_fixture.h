@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "genesis/genesis.h"
+#include "genesis/genesis_driver.h"
 #include "host/headless/headless.h"
 #include "shell/shell.h"
 #include "video/video.h"
@@ -30,12 +30,8 @@ class HeadlessTest : public ::testing::Test {
     backend.SetConsoleInput("");
     backend.CaptureConsoleOutput(true);
     // Genesis runs start at once, draw their first frame and save nothing.
-    genesis.enterDebugger = false;
-    genesis.skipCountdown = 0;
-    genesis.saveAtFrame = -1;
-    genesis.loadStateFirst = false;
-    genesis.sixButtonPads = false;
-    genesis.regionOverride = -1;
+    genesisSettings = GenesisDriverSettings{};
+    genesisSettings.enterDebugger = false;
   }
 
   void TearDown() override {

@@ -14,11 +14,11 @@ class Dma : public VdpTest {
 
 // Source registers for a 68000 address, length registers for a word count.
 void SetDma(std::uint32_t source, std::uint32_t length, std::uint32_t kindBits) {
-  VdpSetRegister(21, (source >> 1) & 0xFF);
-  VdpSetRegister(22, (source >> 9) & 0xFF);
-  VdpSetRegister(23, ((source >> 17) & 0x7F) | kindBits);
-  VdpSetRegister(19, length & 0xFF);
-  VdpSetRegister(20, length >> 8);
+  VdpSetRegister(vdp, 21, (source >> 1) & 0xFF);
+  VdpSetRegister(vdp, 22, (source >> 9) & 0xFF);
+  VdpSetRegister(vdp, 23, ((source >> 17) & 0x7F) | kindBits);
+  VdpSetRegister(vdp, 19, length & 0xFF);
+  VdpSetRegister(vdp, 20, length >> 8);
 }
 
 TEST_F(Dma, BusToVramReadsWordsAndAdvancesBoth) {
@@ -35,7 +35,7 @@ TEST_F(Dma, BusToVramReadsWordsAndAdvancesBoth) {
   EXPECT_EQ(vdp.state.registers[19], 3u);
   EXPECT_EQ(vdp.state.registers[21], 0x80u);
   // The next data write is an ordinary store.
-  VdpWriteWord(0xC00000, 0x1111);
+  VdpWriteWord(vdp, 0xC00000, 0x1111);
   EXPECT_EQ(VramWordAt(0x206), 0x1111);
 }
 
@@ -67,7 +67,7 @@ TEST_F(Dma, LengthZeroMovesNothing) {
 
   SetDma(0, 0, 0x80);
   Command(0x4000, 0x0080);
-  VdpWriteWord(0xC00000, 0x7777);  // stored as ever, then nothing is filled
+  VdpWriteWord(vdp, 0xC00000, 0x7777);  // stored as ever, then nothing is filled
   EXPECT_EQ(VramWordAt(0), 0x7777);
   EXPECT_EQ(VramWordAt(2), 0);
   EXPECT_EQ(vdp.state.address, 2u);
@@ -81,7 +81,7 @@ TEST_F(Dma, WithoutTheEnableBitACommandIsOnlyACommand) {
   Command(0x4000, 0x0080);
   EXPECT_TRUE(busReads.empty());
   EXPECT_EQ(vdp.state.code, 1u);
-  VdpWriteWord(0xC00000, 0x4321);
+  VdpWriteWord(vdp, 0xC00000, 0x4321);
   EXPECT_EQ(VramWordAt(0), 0x4321);
 }
 
@@ -96,15 +96,15 @@ TEST_F(Dma, FillWaitsForTheNextDataWrite) {
   for (std::uint32_t a = 0x1000; a < 0x1024; a += 2) EXPECT_EQ(VramWordAt(a), 0) << a;
   // Other commands and reads in between leave the fill waiting.
   Command(0x0000, 0x0000);
-  VdpReadWord(0xC00004);
+  VdpReadWord(vdp, 0xC00004);
   VramWriteAt(0x1000);
-  VdpWriteWord(0xC00000, 0xF00D);
+  VdpWriteWord(vdp, 0xC00000, 0xF00D);
   EXPECT_EQ(VramWordAt(0x1000), 0xF00D);
   for (std::uint32_t a = 0x1002; a <= 0x1020; a += 2) EXPECT_EQ(VramWordAt(a), 0x00F0) << a;
   EXPECT_EQ(VramWordAt(0x1022), 0);
   EXPECT_EQ(vdp.state.address, 0x1022u);
   EXPECT_EQ(vdp.state.dmaMode, 0u);
-  VdpWriteWord(0xC00000, 0x1234);
+  VdpWriteWord(vdp, 0xC00000, 0x1234);
   EXPECT_EQ(VramWordAt(0x1022), 0x1234);
 }
 
@@ -112,7 +112,7 @@ TEST_F(Dma, FillByIncrementOneWrapsAndCramFillsWords) {
   Reg(15, 1);
   SetDma(0, 3, 0x80);
   Command(0x7FFE, 0x0083);  // VRAM 0xFFFE
-  VdpWriteByte(0xC00001, 0x5A);  // the word 0x5A5A
+  VdpWriteByte(vdp, 0xC00001, 0x5A);  // the word 0x5A5A
   EXPECT_EQ(VramWordAt(0xFFFE), 0x5A5A);
   EXPECT_EQ(VramByte(0x0000), 0x5A);
   EXPECT_EQ(VramByte(0x0001), 0x5A);
@@ -122,7 +122,7 @@ TEST_F(Dma, FillByIncrementOneWrapsAndCramFillsWords) {
   Reg(15, 2);
   SetDma(0, 2, 0x80);
   Command(0xC07E, 0x0080);
-  VdpWriteWord(0xC00000, 0x0EEE);
+  VdpWriteWord(vdp, 0xC00000, 0x0EEE);
   EXPECT_EQ(vdp.cram[63], 0x0EEE);
   EXPECT_EQ(vdp.cram[0], 0x0EEE);
   EXPECT_EQ(vdp.cram[1], 0x0EEE);
@@ -134,11 +134,11 @@ TEST_F(Dma, CopyMovesVramBytesFromRegisters21And22) {
   SetVramWord(0x0000, 0x1234);
   SetVramWord(0x0002, 0x5678);
   Reg(15, 1);
-  VdpSetRegister(21, 0x00);
-  VdpSetRegister(22, 0x00);
-  VdpSetRegister(23, 0xC0);
-  VdpSetRegister(19, 3);
-  VdpSetRegister(20, 0);
+  VdpSetRegister(vdp, 21, 0x00);
+  VdpSetRegister(vdp, 22, 0x00);
+  VdpSetRegister(vdp, 23, 0xC0);
+  VdpSetRegister(vdp, 19, 3);
+  VdpSetRegister(vdp, 20, 0);
   Command(0x0101, 0x00C0);  // copy to 0x0101 (code 0)
   EXPECT_EQ(VramWordAt(0x0100), 0x0012);
   EXPECT_EQ(VramWordAt(0x0102), 0x3456);
@@ -147,9 +147,9 @@ TEST_F(Dma, CopyMovesVramBytesFromRegisters21And22) {
 
   // The source wraps at 64 KB.
   SetVramWord(0xFFFE, 0xAABB);
-  VdpSetRegister(21, 0xFF);
-  VdpSetRegister(22, 0xFF);
-  VdpSetRegister(19, 2);
+  VdpSetRegister(vdp, 21, 0xFF);
+  VdpSetRegister(vdp, 22, 0xFF);
+  VdpSetRegister(vdp, 19, 2);
   Reg(15, 2);
   Command(0x0200, 0x00C0);
   EXPECT_EQ(VramWordAt(0x0200) >> 8, 0xBB);

@@ -1,5 +1,5 @@
-// Shared fixture for the video processor tests: a chip at its program-start
-// state with fake hooks, and helpers to program it the way a game would.
+// Shared fixture for the video processor tests: a chip as new, with fake
+// hooks, and helpers to program it the way a game would.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,24 +10,34 @@
 
 #include "vdp/vdp.h"
 
+// The chip under test, made new for every test (a chip is large: it stays in
+// static storage rather than on the stack).
+inline Vdp vdp{};
+
 class VdpTest : public ::testing::Test {
  protected:
   static inline std::vector<std::uint32_t> busReads;
   static inline std::vector<int> levels;  // every level the chip put on the lines
   static inline std::uint32_t cycles;     // the main CPU's clock, moved by the tests
 
-  static std::uint16_t FakeBusWord(std::uint32_t address) {
+  // The hooks are called with the context they were installed with.
+  static inline int hookContext;
+  static std::uint16_t FakeBusWord(void* context, std::uint32_t address) {
+    EXPECT_EQ(context, &hookContext);
     busReads.push_back(address);
     return static_cast<std::uint16_t>(0xA000 + (address & 0xFFF));
   }
-  static void FakeLevel(int level) { levels.push_back(level); }
-  static std::uint32_t FakeCycles() { return cycles; }
+  static void FakeLevel(void* context, int level) {
+    EXPECT_EQ(context, &hookContext);
+    levels.push_back(level);
+  }
+  static std::uint32_t FakeCycles(void*) { return cycles; }
 
   void SetUp() override {
-    VdpPowerUp();
+    std::memset(static_cast<void*>(&vdp), 0, sizeof vdp);
     cycles = 0x12345;
-    VdpInstallHooks({FakeBusWord, FakeLevel, FakeCycles});
-    VdpReset();
+    VdpInstallHooks(vdp, {FakeBusWord, FakeLevel, FakeCycles, &hookContext});
+    VdpReset(vdp);
     busReads.clear();
     levels.clear();
   }
@@ -36,11 +46,11 @@ class VdpTest : public ::testing::Test {
 
   // Through the control port, as a game does.
   static void Reg(std::uint32_t index, std::uint32_t value) {
-    VdpWriteWord(0xC00004, static_cast<std::uint16_t>(0x8000 | index << 8 | value));
+    VdpWriteWord(vdp, 0xC00004, static_cast<std::uint16_t>(0x8000 | index << 8 | value));
   }
   static void Command(std::uint16_t first, std::uint16_t second) {
-    VdpWriteWord(0xC00004, first);
-    VdpWriteWord(0xC00004, second);
+    VdpWriteWord(vdp, 0xC00004, first);
+    VdpWriteWord(vdp, 0xC00004, second);
   }
   // Command words for a VRAM write at a 16-bit address.
   static void VramWriteAt(std::uint32_t address) {
@@ -100,7 +110,7 @@ class VdpRenderTest : public VdpTest {
     SetVramWord(a + 2, size << 8 | link);
     SetVramWord(a + 4, pattern);
     SetVramWord(a + 6, rawX);
-    VdpMemoriesReplaced();  // the sprite cache as a write through the port would leave it
+    VdpMemoriesReplaced(vdp);  // the sprite cache as a write through the port would leave it
   }
 
   // A picture row (line y, or a field row in the double-height mode).

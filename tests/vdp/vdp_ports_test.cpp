@@ -7,12 +7,12 @@ using Ports = VdpTest;
 
 TEST_F(Ports, FirstWordSetsAddressAndCodeAtOnce) {
   Command(0xC000, 0x0010);  // code 7, address 0
-  VdpWriteWord(0xC00004, 0x5234);
+  VdpWriteWord(vdp, 0xC00004, 0x5234);
   EXPECT_EQ(vdp.state.pending, 1u);
   EXPECT_EQ(vdp.state.code, 5u);  // bits 1-0 from the first word, 3-2 kept
   EXPECT_EQ(vdp.state.address, 0x1234u);
   // While a first word is held, a register-like word is the second word.
-  VdpWriteWord(0xC00004, 0x8001);
+  VdpWriteWord(vdp, 0xC00004, 0x8001);
   EXPECT_EQ(vdp.state.pending, 0u);
   EXPECT_EQ(vdp.state.registers[0], 0u);
   EXPECT_EQ(vdp.state.code, 1u);
@@ -22,17 +22,17 @@ TEST_F(Ports, FirstWordSetsAddressAndCodeAtOnce) {
 TEST_F(Ports, DataAccessesAndStatusReadsEndAHalfWrittenCommand) {
   for (int access = 0; access < 3; ++access) {
     Command(0x4000, 0x0000);
-    VdpWriteWord(0xC00004, 0x5000);  // VRAM write at 0x1000, half written
+    VdpWriteWord(vdp, 0xC00004, 0x5000);  // VRAM write at 0x1000, half written
     switch (access) {
       case 0:
-        VdpWriteWord(0xC00000, 0x5678);  // lands at 0x1000
+        VdpWriteWord(vdp, 0xC00000, 0x5678);  // lands at 0x1000
         EXPECT_EQ(VramWordAt(0x1000), 0x5678);
         break;
       case 1:
-        VdpReadWord(0xC00000);
+        VdpReadWord(vdp, 0xC00000);
         break;
       default:
-        VdpReadWord(0xC00004);
+        VdpReadWord(vdp, 0xC00004);
         break;
     }
     EXPECT_EQ(vdp.state.pending, 0u) << access;
@@ -44,11 +44,11 @@ TEST_F(Ports, DataAccessesAndStatusReadsEndAHalfWrittenCommand) {
 
 TEST_F(Ports, RegisterWritesChangeTheCodeSoDataGoesNowhere) {
   VramWriteAt(0x2000);
-  VdpWriteWord(0xC00004, 0x83FF);
+  VdpWriteWord(vdp, 0xC00004, 0x83FF);
   EXPECT_EQ(vdp.state.registers[3], 0xFFu);
   EXPECT_EQ(vdp.state.code, 2u);
   EXPECT_EQ(vdp.state.pending, 0u);
-  VdpWriteWord(0xC00000, 0x1234);
+  VdpWriteWord(vdp, 0xC00000, 0x1234);
   for (std::uint16_t w : vdp.vram) ASSERT_EQ(w, 0);
 }
 
@@ -74,27 +74,27 @@ TEST_F(Ports, CommandDecoding) {
 
 TEST_F(Ports, WordWriteAtOddAddressSwapsBytes) {
   Command(0x7FFF, 0x0003);
-  VdpWriteWord(0xC00000, 0x1234);
+  VdpWriteWord(vdp, 0xC00000, 0x1234);
   EXPECT_EQ(VramWordAt(0xFFFE), 0x3412);
 }
 
 TEST_F(Ports, AutoIncrementAfterEveryAccess) {
   Reg(15, 2);
   VramWriteAt(0x1000);
-  VdpWriteWord(0xC00000, 0x1234);
-  VdpWriteWord(0xC00002, 0x5678);
+  VdpWriteWord(vdp, 0xC00000, 0x1234);
+  VdpWriteWord(vdp, 0xC00002, 0x5678);
   EXPECT_EQ(VramWordAt(0x1000), 0x1234);
   EXPECT_EQ(VramWordAt(0x1002), 0x5678);
   EXPECT_EQ(vdp.state.address, 0x1004u);
 
   Command(0x1000, 0x0000);  // VRAM read at 0x1000
-  EXPECT_EQ(VdpReadWord(0xC00000), 0x1234);
-  EXPECT_EQ(VdpReadWord(0xC00002), 0x5678);
+  EXPECT_EQ(VdpReadWord(vdp, 0xC00000), 0x1234);
+  EXPECT_EQ(VdpReadWord(vdp, 0xC00002), 0x5678);
   EXPECT_EQ(vdp.state.address, 0x1004u);
   // The address is never masked as a whole.
   Reg(15, 0xFF);
   vdp.state.address = 0xFFFFFF00u;
-  VdpReadWord(0xC00000);
+  VdpReadWord(vdp, 0xC00000);
   EXPECT_EQ(vdp.state.address, 0xFFFFFFFFu);
 }
 
@@ -102,21 +102,21 @@ TEST_F(Ports, ByteAccessesUseTheWholeWord) {
   // A byte write is a word of two equal bytes, whatever the port's half.
   Reg(15, 2);
   VramWriteAt(0x2000);
-  VdpWriteByte(0xC00001, 0xAB);
-  VdpWriteByte(0xC00002, 0xCD);
+  VdpWriteByte(vdp, 0xC00001, 0xAB);
+  VdpWriteByte(vdp, 0xC00002, 0xCD);
   EXPECT_EQ(VramWordAt(0x2000), 0xABAB);
   EXPECT_EQ(VramWordAt(0x2002), 0xCDCD);
   Command(0xC000, 0x0000);
-  VdpWriteByte(0xC00000, 0x07);
+  VdpWriteByte(vdp, 0xC00000, 0x07);
   EXPECT_EQ(vdp.cram[0], 0x0707);
-  VdpWriteByte(0xC00005, 0x81);  // control port: register 1 = 0x81
+  VdpWriteByte(vdp, 0xC00005, 0x81);  // control port: register 1 = 0x81
   EXPECT_EQ(vdp.state.registers[1], 0x81u);
   // A byte read takes its half of the word the port gives.
   Command(0x2000, 0x0000);
   SetVramWord(0x2000, 0x1234);
   SetVramWord(0x2002, 0x5678);
-  EXPECT_EQ(VdpReadByte(0xC00000), 0x12);
-  EXPECT_EQ(VdpReadByte(0xC00001), 0x78);
+  EXPECT_EQ(VdpReadByte(vdp, 0xC00000), 0x12);
+  EXPECT_EQ(VdpReadByte(vdp, 0xC00001), 0x78);
 }
 
 TEST_F(Ports, ReadsFollowTheCode) {
@@ -126,57 +126,57 @@ TEST_F(Ports, ReadsFollowTheCode) {
   vdp.cram[5] = 0x0ACE;
 
   Command(0x0100, 0x0000);
-  EXPECT_EQ(VdpReadWord(0xC00000), 0xBEEF);
+  EXPECT_EQ(VdpReadWord(vdp, 0xC00000), 0xBEEF);
   Command(0x0006, 0x0010);
-  EXPECT_EQ(VdpReadWord(0xC00000), 0x0155);
+  EXPECT_EQ(VdpReadWord(vdp, 0xC00000), 0x0155);
   Command(0x000A, 0x0020);
-  EXPECT_EQ(VdpReadWord(0xC00000), 0x0ACE);
+  EXPECT_EQ(VdpReadWord(vdp, 0xC00000), 0x0ACE);
   // A write code reads 0 and still advances.
   Command(0x4100, 0x0000);
-  EXPECT_EQ(VdpReadWord(0xC00000), 0);
+  EXPECT_EQ(VdpReadWord(vdp, 0xC00000), 0);
   EXPECT_EQ(vdp.state.address, 0x102u);
 }
 
 TEST_F(Ports, CramAndVsramAccessesWrapInsideTheirMemories) {
   Reg(15, 2);
   Command(0xC07E, 0x0000);  // CRAM 0x7E
-  VdpWriteWord(0xC00000, 0x0111);
-  VdpWriteWord(0xC00000, 0x0222);  // address 0x80
+  VdpWriteWord(vdp, 0xC00000, 0x0111);
+  VdpWriteWord(vdp, 0xC00000, 0x0222);  // address 0x80
   EXPECT_EQ(vdp.cram[63], 0x0111);
   EXPECT_EQ(vdp.cram[0], 0x0222);
 
   // An odd CRAM address holds a word across two entries; at the end it wraps.
   Command(0xC07F, 0x0000);
-  VdpWriteWord(0xC00000, 0xABCD);
+  VdpWriteWord(vdp, 0xC00000, 0xABCD);
   EXPECT_EQ(vdp.cram[63] >> 8, 0xCD);
   EXPECT_EQ(vdp.cram[0] & 0xFF, 0xAB);
   Command(0x007F, 0x0020);
-  EXPECT_EQ(VdpReadWord(0xC00000), 0xABCD);
+  EXPECT_EQ(VdpReadWord(vdp, 0xC00000), 0xABCD);
 
   Command(0x404E, 0x0010);  // VSRAM 0x4E, the last entry
-  VdpWriteWord(0xC00000, 0x0333);
-  VdpWriteWord(0xC00000, 0x0444);  // 0x50: past the 80 bytes
+  VdpWriteWord(vdp, 0xC00000, 0x0333);
+  VdpWriteWord(vdp, 0xC00000, 0x0444);  // 0x50: past the 80 bytes
   EXPECT_EQ(vdp.vsram[39], 0x0333);
   EXPECT_EQ(vdp.vsram[0], 0x0444);
   Command(0x007E, 0x0010);  // VSRAM read at 0x7E -> entry 63 % 40
-  EXPECT_EQ(VdpReadWord(0xC00000), vdp.vsram[23]);
+  EXPECT_EQ(VdpReadWord(vdp, 0xC00000), vdp.vsram[23]);
 
   Reg(15, 1);
   vdp.state.code = 1;
   vdp.state.address = 0x1FFFE;
-  VdpWriteWord(0xC00000, 0x5AA5);
+  VdpWriteWord(vdp, 0xC00000, 0x5AA5);
   EXPECT_EQ(VramWordAt(0xFFFE), 0x5AA5);
 }
 
 TEST_F(Ports, UnlistedAddressesReadZeroAndIgnoreWrites) {
   vdp.state.code = 1;
   SetVramWord(0, 0x1234);
-  EXPECT_EQ(VdpReadByte(0xC00010), 0);
-  EXPECT_EQ(VdpReadWord(0xC0001E), 0);
-  EXPECT_EQ(VdpReadWord(0xC00020), 0);  // no mirrors
-  VdpWriteByte(0xC00011, 0x9F);  // the PSG's port is not the chip's
-  VdpWriteWord(0xC00008, 0x8144);
-  VdpWriteWord(0xC00020, 0x8144);
+  EXPECT_EQ(VdpReadByte(vdp, 0xC00010), 0);
+  EXPECT_EQ(VdpReadWord(vdp, 0xC0001E), 0);
+  EXPECT_EQ(VdpReadWord(vdp, 0xC00020), 0);  // no mirrors
+  VdpWriteByte(vdp, 0xC00011, 0x9F);  // the PSG's port is not the chip's
+  VdpWriteWord(vdp, 0xC00008, 0x8144);
+  VdpWriteWord(vdp, 0xC00020, 0x8144);
   EXPECT_EQ(vdp.state.registers[1], 0u);
   EXPECT_EQ(vdp.state.pending, 0u);
   EXPECT_EQ(VramWordAt(0), 0x1234);
@@ -205,12 +205,12 @@ TEST_F(Ports, RegisterSettersDeriveTableBases) {
 
   // Indices 24-31 through the port and any larger index are ignored.
   const VdpState before = vdp.state;
-  VdpWriteWord(0xC00004, 0x9812);
-  VdpSetRegister(24, 0x12);
-  VdpSetRegister(0xFFFFFFFF, 0x12);
+  VdpWriteWord(vdp, 0xC00004, 0x9812);
+  VdpSetRegister(vdp, 24, 0x12);
+  VdpSetRegister(vdp, 0xFFFFFFFF, 0x12);
   EXPECT_EQ(std::memcmp(before.registers, vdp.state.registers, sizeof before.registers), 0);
   EXPECT_EQ(before.planeABase, vdp.state.planeABase);
-  VdpSetRegister(7, 0x1F3);
+  VdpSetRegister(vdp, 7, 0x1F3);
   EXPECT_EQ(vdp.state.registers[7], 0xF3u);
 }
 
@@ -252,12 +252,12 @@ TEST_F(Ports, ResetKeepsRegistersMemoriesAndLatches) {
   vdp.cram[1] = 0x0EEE;
   VramWriteAt(0x1234);
   vdp.state.dmaMode = 2;
-  VdpWriteWord(0xC00004, 0x4000);
+  VdpWriteWord(vdp, 0xC00004, 0x4000);
   vdp.state.hv = 0x5555;
   vdp.state.status = 0xFFFF;
   vdp.state.hintPending = 1;
 
-  VdpReset();
+  VdpReset(vdp);
   EXPECT_EQ(vdp.state.VRAM, vdp.vram);
   EXPECT_EQ(vdp.state.CRAM, vdp.cram);
   EXPECT_EQ(vdp.state.VSRAM, vdp.vsram);

@@ -2,7 +2,6 @@
 #include <array>
 
 #include "vdp_fixture.h"
-#include "video/video.h"
 
 namespace {
 
@@ -16,7 +15,7 @@ TEST_F(Render, DisplayOffShowsTheBackdrop) {
   SetPlaneEntry(kPlaneB, 32, 0, 0, 1);
   SetSprite(0, 128, 0, 0, 1, 128);
   vdp.state.lineSpriteCount = 7;
-  VdpRenderLine(0);
+  VdpRenderLine(vdp, 0);
   EXPECT_EQ(Pixels(0, 0, 320), Bytes(320, 0x25));
   EXPECT_EQ(Line(0)[320], kSentinel);
   EXPECT_EQ(Line(1)[0], kSentinel);
@@ -24,15 +23,15 @@ TEST_F(Render, DisplayOffShowsTheBackdrop) {
 }
 
 TEST_F(Render, OnlyActiveLinesAreDrawn) {
-  VdpRenderLine(224);
-  VdpRenderLine(0xFFFFFFFF);
+  VdpRenderLine(vdp, 224);
+  VdpRenderLine(vdp, 0xFFFFFFFF);
   for (std::uint8_t b : vdp.frameBuffer) ASSERT_EQ(b, kSentinel);
 }
 
 TEST_F(Render, TransparentPlaneBShowsTheBackdropWithoutPaletteLine) {
   Reg(7, 0xE5);  // only the low six bits count
   for (std::uint32_t c = 0; c < 32; ++c) SetPlaneEntry(kPlaneB, 32, c, 0, 0x6000);
-  VdpRenderLine(0);
+  VdpRenderLine(vdp, 0);
   EXPECT_EQ(Pixels(0, 0, 320), Bytes(320, 0x25));
   EXPECT_EQ(Line(0)[-1], kSentinel);
 }
@@ -55,7 +54,7 @@ TEST_F(Render, TileRowPixelsFlipsAndPalette) {
   };
   for (const Case& c : cases) {
     SetPlaneEntry(kPlaneB, 32, 0, 0, c.entry);
-    VdpRenderLine(c.line);
+    VdpRenderLine(vdp, c.line);
     EXPECT_EQ(Pixels(c.line, 0, 8), Bytes(c.pixels.begin(), c.pixels.end())) << std::hex << c.entry;
   }
 }
@@ -65,7 +64,7 @@ TEST_F(Render, PlaneATransparentPixelsShowPlaneB) {
   SetTileRow(2, 0, 0x10200304);
   SetPlaneEntry(kPlaneB, 32, 0, 0, 0x0001);
   SetPlaneEntry(kPlaneA, 32, 0, 0, 0x2002);
-  VdpRenderLine(0);
+  VdpRenderLine(vdp, 0);
   EXPECT_EQ(Pixels(0, 0, 8), (Bytes{0x11, 9, 0x12, 9, 9, 0x13, 9, 0x14}));
 }
 
@@ -138,8 +137,8 @@ TEST_F(Scroll, PlanesFollowScrollModes) {
     if (c.reg11 != 1) SetVramWord(kHScroll + tableLine * 4 + c.plane * 2, c.tableScroll);
     vdp.vsram[c.plane] = static_cast<std::uint16_t>(c.vscroll);
     vdp.vsram[1 - c.plane] = 0x155;
-    VdpSetLine(c.line);  // fetches the whole-screen scroll
-    VdpRenderLine(c.line);
+    VdpSetLine(vdp, c.line);  // fetches the whole-screen scroll
+    VdpRenderLine(vdp, c.line);
     for (std::uint32_t x = 0; x < 320; ++x)
       ASSERT_EQ(Line(c.line)[x], Expected(width, height, c.tableScroll & 0x3FF, x, c.vscroll + c.line))
           << "case reg11=" << c.reg11 << " plane " << c.plane << " x " << x;
@@ -150,7 +149,7 @@ TEST_F(Scroll, LastEntryPixelSevenAtColumnZero) {
   SetTileRow(5, 0, 0x0000000C);
   SetPlaneEntry(kPlaneB, 32, 31, 0, 5);
   SetVramWord(kHScroll + 2, 1);
-  VdpRenderLine(0);
+  VdpRenderLine(vdp, 0);
   EXPECT_EQ(Line(0)[0], 0x0C);
   EXPECT_EQ(Line(0)[-7], 0);  // the entry's first seven pixels spill left
 }
@@ -165,7 +164,7 @@ TEST_F(Scroll, PerColumnVerticalScroll) {
   vdp.vsram[1] = 40;  // column pair 0 and the 41st column
   for (const std::uint32_t scroll : {0u, 3u}) {
     SetVramWord(kHScroll + 2, scroll);
-    VdpRenderLine(50);
+    VdpRenderLine(vdp, 50);
     for (std::uint32_t x = 0; x < 320; ++x) {
       // Screen column c starts at c * 8 - ((-scroll) AND 7); the 41st uses word 1.
       const std::uint32_t c = (x + ((0u - scroll) & 7)) / 8;
@@ -183,16 +182,16 @@ TEST_F(Render, DoubleHeightDrawsBothFieldRowsWithSixteenRowTiles) {
   SetTileRow(3, 5, 0x44444444);   // tile 1, row 13 (64 + 52)
   SetPlaneEntry(kPlaneB, 32, 0, 0, 0x0001);
   SetPlaneEntry(kPlaneB, 32, 1, 0, 0x1001);
-  VdpSetLine(1);
-  VdpRenderLine(1);  // picture rows 2 and 3
+  VdpSetLine(vdp, 1);
+  VdpRenderLine(vdp, 1);  // picture rows 2 and 3
   EXPECT_EQ(Pixels(2, 0, 8), Bytes(8, 1));
   EXPECT_EQ(Pixels(3, 0, 8), Bytes(8, 2));
   EXPECT_EQ(Pixels(2, 8, 8), Bytes(8, 4));
-  EXPECT_EQ(VdpPictureRows(), 448);
+  EXPECT_EQ(VdpPictureRows(vdp), 448);
   // The vertical scroll counts field rows: 2 moves the plane up one line.
   vdp.vsram[1] = 2;
-  VdpSetLine(0);
-  VdpRenderLine(0);
+  VdpSetLine(vdp, 0);
+  VdpRenderLine(vdp, 0);
   EXPECT_EQ(Pixels(0, 0, 8), Bytes(8, 1));
   EXPECT_EQ(Pixels(1, 0, 8), Bytes(8, 2));
   // Pattern index 0x7FF wraps at the end of VRAM instead of reading past it.
@@ -200,12 +199,12 @@ TEST_F(Render, DoubleHeightDrawsBothFieldRowsWithSixteenRowTiles) {
   SetVramWord((0x7FF * 64 + 8) & 0xFFFF, 0x3333);
   SetVramWord((0x7FF * 64 + 10) & 0xFFFF, 0x3333);
   SetPlaneEntry(kPlaneB, 32, 0, 0, 0x07FF);
-  VdpSetLine(1);
-  VdpRenderLine(1);
+  VdpSetLine(vdp, 1);
+  VdpRenderLine(vdp, 1);
   EXPECT_EQ(Pixels(2, 0, 8), Bytes(8, 3));
   // The single interlaced mode keeps eight-row tiles and 224 rows.
   Reg(12, 0x83);
-  EXPECT_EQ(VdpPictureRows(), 224);
+  EXPECT_EQ(VdpPictureRows(vdp), 224);
 }
 
 // One pixel column where every layer is present, in each combination of
@@ -229,7 +228,7 @@ TEST_F(Render, LayerOrder) {
     Reg(18, c.window < 0 ? 0 : 0x01);  // window rows 0
     SetVramWord(kWindow, c.window < 0 ? 0 : 3 | c.window << 15);
     SetSprite(0, 128, 0, 0, c.sprite < 0 ? 0 : 4 | c.sprite << 15, 128);
-    VdpRenderLine(0);
+    VdpRenderLine(vdp, 0);
     EXPECT_EQ(Line(0)[0], c.expected) << c.b << c.a << c.window << c.sprite;
   }
 }
@@ -244,20 +243,20 @@ TEST_F(Render, WindowRectangle) {
   // Register 17 = 0, register 18 = 0x02: full width on lines 0-15.
   Reg(17, 0x00);
   Reg(18, 0x02);
-  VdpRenderLine(15);
-  VdpRenderLine(16);
+  VdpRenderLine(vdp, 15);
+  VdpRenderLine(vdp, 16);
   EXPECT_EQ(Pixels(15, 0, 320), Bytes(320, 3));
   EXPECT_EQ(Pixels(16, 0, 320), Bytes(320, 2));
 
   // 0x1C upwards with register 17 = 0: no window at all.
   Reg(18, 0x1C);
-  VdpRenderLine(16);
+  VdpRenderLine(vdp, 16);
   EXPECT_EQ(Pixels(16, 0, 320), Bytes(320, 2));
 
   // Right part from column 36, bottom part from row 2.
   Reg(17, 0x92);
   Reg(18, 0x82);
-  VdpRenderLine(16);
+  VdpRenderLine(vdp, 16);
   EXPECT_EQ(Pixels(16, 0, 288), Bytes(288, 2));
   EXPECT_EQ(Pixels(16, 288, 32), Bytes(32, 3));
 }
@@ -276,7 +275,7 @@ TEST_F(Render, WindowHidesPlaneAEvenWhereItIsTransparent) {
   // Plane A scrolled by 3: its tile straddling the window's edge shows up
   // to column 31 only.
   SetVramWord(kHScroll, 3);
-  VdpRenderLine(0);
+  VdpRenderLine(vdp, 0);
   EXPECT_EQ(Pixels(0, 28, 8), (Bytes{2, 2, 2, 2, 3, 1, 1, 1}));
   EXPECT_EQ(Pixels(0, 36, 4), (Bytes{1, 1, 1, 3}));
   EXPECT_EQ(Pixels(0, 0, 28), Bytes(28, 2));
@@ -286,26 +285,31 @@ TEST_F(Render, ColoursChangedBetweenLinesShowFromTheNextLine) {
   SetSolidTile(1, 1);
   for (std::uint32_t col = 0; col < 32; ++col) SetPlaneEntry(kPlaneB, 32, col, 0, 1);
   Command(0xC002, 0x0000);  // CRAM entry 1
-  VdpWriteWord(0xC00000, 0x000E);
-  VdpBeginFrame();
-  VdpRenderLine(0);
-  VdpRenderLine(1);
+  VdpWriteWord(vdp, 0xC00000, 0x000E);
+  VdpBeginFrame(vdp);
+  VdpRenderLine(vdp, 0);
+  VdpRenderLine(vdp, 1);
   Command(0xC002, 0x0000);
-  VdpWriteWord(0xC00000, 0x0E00);
-  VdpRenderLine(2);
-  const std::uint32_t* const* tables = VdpRowPixelTables();
+  VdpWriteWord(vdp, 0xC00000, 0x0E00);
+  VdpRenderLine(vdp, 2);
+  const std::uint32_t* tables[3] = {VdpRowColours(vdp, 0), VdpRowColours(vdp, 1), VdpRowColours(vdp, 2)};
   EXPECT_EQ(tables[0], tables[1]);  // one table while CRAM stays
   EXPECT_NE(tables[1], tables[2]);
-  EXPECT_EQ(tables[1][1], HostPixelValue(224, 0, 0));
-  EXPECT_EQ(tables[2][1], HostPixelValue(0, 0, 224));
+  EXPECT_EQ(tables[1][1], 0xE00000u);  // 0x00RRGGBB
+  EXPECT_EQ(tables[2][1], 0x0000E0u);
   // Shadowed and highlighted colours follow the colour.
-  EXPECT_EQ(tables[2][kVdpShadowBase + 1], HostPixelValue(0, 0, 112));
-  EXPECT_EQ(tables[2][kVdpHighlightBase + 1], HostPixelValue(112, 112, 224));
+  EXPECT_EQ(tables[2][kVdpShadowBase + 1], 0x000070u);
+  EXPECT_EQ(tables[2][kVdpHighlightBase + 1], 0x7070E0u);
   // The next frame starts with a table of its own.
-  VdpBeginFrame();
-  VdpRenderLine(0);
-  EXPECT_EQ(VdpRowPixelTables()[0], tables[0]);
-  EXPECT_EQ(tables[0][1], HostPixelValue(0, 0, 224));
+  VdpBeginFrame(vdp);
+  VdpRenderLine(vdp, 0);
+  EXPECT_EQ(VdpRowColours(vdp, 0), tables[0]);
+  EXPECT_EQ(tables[0][1], 0x0000E0u);
+  // The picture's pixels are the colours of their rows' tables.
+  std::vector<std::uint32_t> picture(320 * 224);
+  VdpPicture(vdp, picture.data(), 320);
+  EXPECT_EQ(picture[0], 0x0000E0u);
+  EXPECT_EQ(picture[319], 0x0000E0u);
 }
 
 TEST_F(Render, WindowRowsHoldSixtyFourOrThirtyTwoEntries) {
@@ -313,11 +317,11 @@ TEST_F(Render, WindowRowsHoldSixtyFourOrThirtyTwoEntries) {
   Reg(17, 0x01);  // columns 0-1
   Reg(18, 0x00);
   SetVramWord(kWindow + 64 * 2, 3);  // row 1, column 0 in 40-cell mode
-  VdpRenderLine(8);
+  VdpRenderLine(vdp, 8);
   EXPECT_EQ(Line(8)[0], 3);
   Reg(12, 0x00);
   SetVramWord(kWindow + 32 * 2 + 2, 3);  // row 1, column 1 in 32-cell mode
-  VdpRenderLine(8);
+  VdpRenderLine(vdp, 8);
   EXPECT_EQ(Line(8)[8], 3);
 }
 
@@ -326,7 +330,7 @@ TEST_F(Render, WindowStaysOnItsLine) {
   for (std::uint32_t col = 0; col < 64; ++col) SetVramWord(kWindow + col * 2, 3);
   Reg(17, 0x1F);  // asks for columns 0-61
   Reg(18, 0x01);
-  VdpRenderLine(0);
+  VdpRenderLine(vdp, 0);
   EXPECT_EQ(Pixels(0, 0, 320), Bytes(320, 3));
   EXPECT_EQ(Line(1)[0], kSentinel);
   EXPECT_EQ(Line(0)[320], 0);  // plane B's 41st column, not the window

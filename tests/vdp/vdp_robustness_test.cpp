@@ -13,14 +13,14 @@ TEST_F(Robustness, RandomStateDrawsOnlyIntoItsLines) {
   for (int round = 0; round < 60; ++round) {
     for (std::uint16_t& w : vdp.vram) w = static_cast<std::uint16_t>(random());
     for (std::uint16_t& w : vdp.vsram) w = static_cast<std::uint16_t>(random());
-    for (std::uint32_t r = 0; r < kVdpRegisterCount; ++r) VdpSetRegister(r, random());
-    VdpSetRegister(1, vdp.state.registers[1] | 0x40);
+    for (std::uint32_t r = 0; r < kVdpRegisterCount; ++r) VdpSetRegister(vdp, r, random());
+    VdpSetRegister(vdp, 1, vdp.state.registers[1] | 0x40);
     std::memset(vdp.frameBuffer, kSentinel, sizeof vdp.frameBuffer);
-    VdpBeginFrame();
-    for (std::uint32_t line = 0; line < kVdpActiveLines; ++line) VdpRenderLine(line);
+    VdpBeginFrame(vdp);
+    for (std::uint32_t line = 0; line < kVdpActiveLines; ++line) VdpRenderLine(vdp, line);
     // Rows 0-6 and those past the picture are beyond any spill; row 7 takes
     // only the left spill of row 0 (its columns 329-335).
-    const int rows = VdpPictureRows();
+    const int rows = VdpPictureRows(vdp);
     for (int i = 0; i < 7 * kVdpBufferWidth + 329; ++i) ASSERT_EQ(vdp.frameBuffer[i], kSentinel) << round << " " << i;
     for (int i = (8 + rows) * kVdpBufferWidth; i < kVdpBufferSize; ++i)
       ASSERT_EQ(vdp.frameBuffer[i], kSentinel) << round << " " << i;
@@ -39,20 +39,20 @@ TEST_F(Robustness, RandomPortTrafficStaysInsideTheMemories) {
     const auto value = static_cast<std::uint16_t>(random());
     switch (random() % 4) {
       case 0:
-        VdpWriteWord(address, value);
+        VdpWriteWord(vdp, address, value);
         break;
       case 1:
-        VdpWriteByte(address, static_cast<std::uint8_t>(value));
+        VdpWriteByte(vdp, address, static_cast<std::uint8_t>(value));
         break;
       case 2:
-        VdpReadWord(address);
+        VdpReadWord(vdp, address);
         break;
       default:
-        VdpReadByte(address);
+        VdpReadByte(vdp, address);
         break;
     }
     // Keep DMA lengths short so that the run stays quick.
-    VdpSetRegister(20, 0);
+    VdpSetRegister(vdp, 20, 0);
   }
   EXPECT_EQ(hooks.readBusWord, vdp.hooks.readBusWord);
   EXPECT_EQ(hooks.setInterruptLevel, vdp.hooks.setInterruptLevel);

@@ -47,7 +47,7 @@ TEST_F(ShadowHighlight, IntensityOfOnePixel) {
     SetPlaneEntry(kPlaneB, 32, 0, 0, c.b);
     SetPlaneEntry(kPlaneA, 32, 0, 0, c.a);
     SetSprite(0, c.sprite ? 128 : 0, 0, 0, c.sprite, 128);
-    VdpRenderLine(0);
+    VdpRenderLine(vdp, 0);
     EXPECT_EQ(Line(0)[0], c.expected) << std::hex << c.b << " " << c.a << " " << c.sprite;
   }
 }
@@ -63,7 +63,7 @@ TEST_F(ShadowHighlight, WindowTakesPlaneAsPlaceInTheLayers) {
   SetVramWord(kWindow, 0x0002);  // the window's first tile: no priority
   Reg(17, 0x01);                 // window columns 0-1
   Reg(18, 0x01);
-  VdpRenderLine(0);
+  VdpRenderLine(vdp, 0);
   EXPECT_EQ(Line(0)[0], 2 + kShadow);  // window tile, no plane priority left there
   EXPECT_EQ(Line(0)[8], 1 + kShadow);  // window tile 0: transparent, plane B shadowed
   EXPECT_EQ(Line(0)[16], 2);           // plane A again, with priority

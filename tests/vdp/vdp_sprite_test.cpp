@@ -26,12 +26,12 @@ TEST_F(Sprites, SpriteAndPixelLimitsOfALine) {
     for (std::uint32_t t = 1; t <= 4; ++t) SetSolidTile(t, 5);
     for (std::uint32_t i = 0; i < c.placed; ++i)
       SetSprite(i, 128 + 10, (c.cells - 1) << 2, i + 1 < c.placed ? i + 1 : 0, 1, 128 + (i * c.cells * 8) % 320);
-    VdpReadWord(0xC00004);
-    VdpRenderLine(10);
+    VdpReadWord(vdp, 0xC00004);
+    VdpRenderLine(vdp, 10);
     EXPECT_EQ(vdp.state.lineSpriteCount, c.listed) << c.reg12 << " " << c.cells;
     const int drawn = static_cast<int>(std::count(Line(10), Line(10) + 320, 5));
     EXPECT_EQ(drawn, c.drawnPixels) << c.reg12 << " " << c.cells;
-    EXPECT_EQ((VdpReadWord(0xC00004) & kVdpStatusOverflow) != 0, c.overflow) << c.reg12 << " " << c.cells;
+    EXPECT_EQ((VdpReadWord(vdp, 0xC00004) & kVdpStatusOverflow) != 0, c.overflow) << c.reg12 << " " << c.cells;
   }
 }
 
@@ -40,21 +40,21 @@ TEST_F(Sprites, ASpriteAtXZeroMasksTheRestOfItsLine) {
   SetSprite(0, 128 + 0, 0x1, 1, 1, 128);       // 1 x 2 cells (tiles 1, 2): lines 0-15
   SetSprite(1, 128 + 0, 0x0, 2, 3, 0);         // raw X 0: lines 0-7
   SetSprite(2, 128 + 0, 0x1, 0, 4, 128 + 32);  // tiles 4, 5: lines 0-15
-  VdpRenderLine(4);
+  VdpRenderLine(vdp, 4);
   EXPECT_EQ(Line(4)[0], 1);
   EXPECT_EQ(Line(4)[32], 0);
-  VdpRenderLine(12);  // the mask does not cover this line
+  VdpRenderLine(vdp, 12);  // the mask does not cover this line
   EXPECT_EQ(Line(12)[0], 2);
   EXPECT_EQ(Line(12)[32], 5);
   // As the line's first sprite it masks nothing...
   SetSprite(0, 128 + 100, 0x1, 1, 1, 128);
-  VdpRenderLine(4);
+  VdpRenderLine(vdp, 4);
   EXPECT_EQ(Line(4)[32], 4);
   // ... unless the line before ran out of sprite pixels.
   for (std::uint32_t i = 3; i < 14; ++i) SetSprite(i, 128 + 3, 0xC, i + 1 < 14 ? i + 1 : 0, 1, 128 + 8);
   SetSprite(2, 128 + 0, 0x1, 3, 4, 128 + 32);
-  VdpRenderLine(3);
-  VdpRenderLine(4);
+  VdpRenderLine(vdp, 3);
+  VdpRenderLine(vdp, 4);
   EXPECT_EQ(Line(4)[32], 0);
 }
 
@@ -63,12 +63,12 @@ TEST_F(Sprites, CollisionOfTwoOpaquePixels) {
   SetTileRow(2, 0, 0x01000000);
   SetSprite(0, 128, 0, 1, 1, 128);
   SetSprite(1, 128, 0, 0, 2, 128);  // opaque where sprite 0 is not
-  VdpRenderLine(0);
-  EXPECT_EQ(VdpReadWord(0xC00004) & kVdpStatusCollision, 0);
+  VdpRenderLine(vdp, 0);
+  EXPECT_EQ(VdpReadWord(vdp, 0xC00004) & kVdpStatusCollision, 0);
   SetSprite(1, 128, 0, 0, 1, 128 + 0);
-  VdpRenderLine(0);
-  EXPECT_EQ(VdpReadWord(0xC00004) & kVdpStatusCollision, kVdpStatusCollision);
-  EXPECT_EQ(VdpReadWord(0xC00004) & kVdpStatusCollision, 0);  // cleared by the read
+  VdpRenderLine(vdp, 0);
+  EXPECT_EQ(VdpReadWord(vdp, 0xC00004) & kVdpStatusCollision, kVdpStatusCollision);
+  EXPECT_EQ(VdpReadWord(vdp, 0xC00004) & kVdpStatusCollision, 0);  // cleared by the read
 }
 
 TEST_F(Sprites, ScanReadsYSizeAndLinkFromTheCache) {
@@ -77,15 +77,15 @@ TEST_F(Sprites, ScanReadsYSizeAndLinkFromTheCache) {
   // Sprite 0 written through the port: the cache takes its first two words.
   Reg(15, 2);
   VramWriteAt(kSprites);
-  for (std::uint16_t w : {128 + 20, 0x0000, 0x0001, 128 + 8}) VdpWriteWord(0xC00000, w);
+  for (std::uint16_t w : {128 + 20, 0x0000, 0x0001, 128 + 8}) VdpWriteWord(vdp, 0xC00000, w);
   // Changed behind the cache's back, Y does not move the sprite...
   SetVramWord(kSprites, 128 + 50);
-  VdpRenderLine(20);
+  VdpRenderLine(vdp, 20);
   EXPECT_EQ(Line(20)[8], 1);
   // ... while the pattern and X are read from VRAM.
   SetVramWord(kSprites + 4, 0x0002);
   SetVramWord(kSprites + 6, 128 + 16);
-  VdpRenderLine(20);
+  VdpRenderLine(vdp, 20);
   EXPECT_EQ(Line(20)[16], 2);
   // A table moved elsewhere keeps the cached words until they are written.
   constexpr std::uint32_t kOther = 0xE000;
@@ -93,13 +93,13 @@ TEST_F(Sprites, ScanReadsYSizeAndLinkFromTheCache) {
   SetVramWord(kOther + 4, 0x0001);
   SetVramWord(kOther + 6, 128 + 24);
   Reg(5, kOther / 512);
-  VdpRenderLine(20);
+  VdpRenderLine(vdp, 20);
   EXPECT_EQ(Line(20)[24], 1);
   VramWriteAt(kOther);
-  VdpWriteWord(0xC00000, 128 + 60);
-  VdpRenderLine(20);
+  VdpWriteWord(vdp, 0xC00000, 128 + 60);
+  VdpRenderLine(vdp, 20);
   EXPECT_EQ(Line(20)[24], 0);
-  VdpRenderLine(60);
+  VdpRenderLine(vdp, 60);
   EXPECT_EQ(Line(60)[24], 1);
 }
 
@@ -114,7 +114,7 @@ TEST_F(Sprites, TheCacheFollowsTheTableAddressMaskOfTheScreenWidth) {
     Reg(5, 0x69);
     EXPECT_EQ(vdp.state.spriteTableBase, c.table);
     VramWriteAt(c.table + 8);  // sprite 1's Y
-    VdpWriteWord(0xC00000, 0x1234);
+    VdpWriteWord(vdp, 0xC00000, 0x1234);
     EXPECT_EQ(vdp.spriteCache[1][0], 0x1234);
   }
 }
@@ -127,13 +127,13 @@ TEST_F(Sprites, EarlierInTheChainIsInFront) {
   SetSprite(0, 128 + 0, 0, 5, 0, 128 + 100);  // empty pattern, off to the side
   SetSprite(5, 128 + 0, 0, 3, 3, 128 + 4);
   SetSprite(3, 128 + 0, 0, 0, 2, 128);
-  VdpRenderLine(0);
+  VdpRenderLine(vdp, 0);
   // Sprite 5 covers columns 4-11 but only its pixel 0 is opaque.
   EXPECT_EQ(Pixels(0, 0, 8), (Bytes{2, 2, 2, 2, 3, 2, 2, 2}));
   // The sprites are layered among themselves first: the earlier sprite's
   // pixel stands even over a later sprite of priority.
   SetVramWord(kSprites + 3 * 8 + 4, 0x8001);
-  VdpRenderLine(0);
+  VdpRenderLine(vdp, 0);
   EXPECT_EQ(Pixels(0, 0, 8), (Bytes{1, 1, 1, 1, 3, 1, 1, 1}));
 }
 
@@ -146,7 +146,7 @@ TEST_F(Sprites, ClippingAtTheLeftEdge) {
   for (const Case c : {Case{120, 0}, Case{121, 8}, Case{127, 2}}) {
     std::memset(vdp.frameBuffer, kSentinel, sizeof vdp.frameBuffer);
     SetSprite(0, 128, 0, 0, 1, c.rawX);
-    VdpRenderLine(0);
+    VdpRenderLine(vdp, 0);
     EXPECT_EQ(Line(0)[0], c.atColumn0) << c.rawX;
     // The hidden pixels stay out of the frame buffer.
     EXPECT_EQ(Line(0)[-1], kSentinel) << c.rawX;
@@ -159,7 +159,7 @@ TEST_F(Sprites, ClippingAtTheRightEdgeInBothWidths) {
     Reg(12, reg12);
     std::memset(vdp.frameBuffer, kSentinel, sizeof vdp.frameBuffer);
     SetSprite(0, 128, 0xC, 0, 1, 128 + 312);  // 4 cells wide from X = 312
-    VdpRenderLine(0);
+    VdpRenderLine(vdp, 0);
     EXPECT_EQ(Pixels(0, 312, 8), Bytes(8, 6));
     EXPECT_EQ(Line(0)[320], 0);  // plane B's backdrop: the sprite stopped at 320
     EXPECT_EQ(Line(0)[328], kSentinel);
@@ -182,13 +182,13 @@ TEST_F(Sprites, CellOrderWithFlips) {
   for (const Case& c : cases) {
     std::memset(vdp.frameBuffer, kSentinel, sizeof vdp.frameBuffer);
     SetSprite(0, 128, 0x5, 0, 8 | c.flags, 128);
-    VdpRenderLine(c.line);
+    VdpRenderLine(vdp, c.line);
     const std::uint8_t* l = Line(c.line);
     EXPECT_EQ((Bytes{l[0], l[1], l[8], l[9]}), c.atColumns) << std::hex << c.flags << " line " << c.line;
   }
   // Horizontal flip: the cell columns swap and each row is mirrored.
   SetSprite(0, 128, 0x5, 0, 8 | 0x0800, 128);
-  VdpRenderLine(0);
+  VdpRenderLine(vdp, 0);
   EXPECT_EQ(Line(0)[7], 3);
   EXPECT_EQ(Line(0)[15], 1);
   EXPECT_EQ(Line(0)[6], 0);
@@ -199,18 +199,18 @@ TEST_F(Sprites, VerticalPositionBitsByMode) {
   // double-height mode, with cells of 16 field rows.
   SetTileRow(1, 0, 0x77777777);
   SetSprite(0, 0x200 + 128 + 10, 0, 0, 1, 128);
-  VdpRenderLine(10);
+  VdpRenderLine(vdp, 10);
   EXPECT_EQ(Pixels(10, 0, 8), Bytes(8, 7));
   Reg(12, 0x87);
   SetTileRow(2, 1, 0x66666666);  // tile 1 of 64 bytes, row 1
   SetSprite(0, 0x400 + 256 + 20, 0, 0, 1, 128);
-  VdpRenderLine(9);  // rows 18 and 19
+  VdpRenderLine(vdp, 9);  // rows 18 and 19
   EXPECT_EQ(vdp.state.lineSpriteCount, 0u);
-  VdpRenderLine(10);  // rows 20 and 21
+  VdpRenderLine(vdp, 10);  // rows 20 and 21
   EXPECT_EQ(Pixels(21, 0, 8), Bytes(8, 6));
-  VdpRenderLine(17);  // rows 34 and 35: the cell's 16 rows end at 35
+  VdpRenderLine(vdp, 17);  // rows 34 and 35: the cell's 16 rows end at 35
   EXPECT_EQ(vdp.state.lineSpriteCount, 1u);
-  VdpRenderLine(18);
+  VdpRenderLine(vdp, 18);
   EXPECT_EQ(vdp.state.lineSpriteCount, 0u);
 }
 
@@ -220,23 +220,23 @@ TEST_F(Sprites, ChainsEndAtTheTablesEnd) {
   SetSprite(0, 0, 0, 1, 0, 0);
   SetSprite(1, 0, 0, 2, 0, 0);
   SetSprite(2, 0, 0, 1, 0, 0);
-  VdpRenderLine(0);
+  VdpRenderLine(vdp, 0);
   EXPECT_EQ(vdp.state.lineSpriteCount, 0u);
   // A cycle that covers the line stops at the line's 20 sprites.
   SetSprite(1, 128, 0, 2, 0, 128);
   SetSprite(2, 128, 0, 1, 0, 128);
-  VdpRenderLine(0);
+  VdpRenderLine(vdp, 0);
   EXPECT_EQ(vdp.state.lineSpriteCount, 20u);
   // Links past the table (80 entries in the 40-cell mode, 64 in the 32-cell
   // mode) end the chain.
   SetSolidTile(1, 9);
   SetSprite(0, 128 + 3, 0, 70, 0, 0);
   SetSprite(70, 128 + 3, 0, 90, 1, 128 + 40);
-  VdpRenderLine(3);
+  VdpRenderLine(vdp, 3);
   EXPECT_EQ(vdp.state.lineSpriteCount, 2u);
   EXPECT_EQ(Line(3)[40], 9);
   Reg(12, 0x00);
-  VdpRenderLine(3);
+  VdpRenderLine(vdp, 3);
   EXPECT_EQ(vdp.state.lineSpriteCount, 1u);
 }
 

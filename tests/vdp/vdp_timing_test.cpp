@@ -13,16 +13,16 @@ class Timing : public VdpTest {
   std::vector<std::uint32_t> RunFrame(AtLine atLine) {
     std::vector<std::uint32_t> hintLines;
     for (std::uint32_t line = 0; line < kVdpLinesPerFrame; ++line) {
-      VdpSetLine(line);
+      VdpSetLine(vdp, line);
       if (Level() == kVdpLevelHorizontal) {
         hintLines.push_back(line);
-        VdpAcknowledgeInterrupt();
+        VdpAcknowledgeInterrupt(vdp);
         atLine(line, true);
       } else {
         atLine(line, false);
       }
     }
-    VdpEndFrame();
+    VdpEndFrame(vdp);
     return hintLines;
   }
   std::vector<std::uint32_t> RunFrame() {
@@ -59,7 +59,7 @@ TEST_F(Timing, NewIntervalTakesEffectAtTheNextReload) {
   Reg(10, 5);
   RunFrame();
   Reg(0, 0x10);
-  VdpAcknowledgeInterrupt();  // what ran out while disabled
+  VdpAcknowledgeInterrupt(vdp);  // what ran out while disabled
   std::size_t handled = 0;
   const std::vector<std::uint32_t> lines = RunFrame([&](std::uint32_t, bool hint) {
     if (hint && handled < 7) Reg(10, intervals[handled++]);
@@ -69,9 +69,9 @@ TEST_F(Timing, NewIntervalTakesEffectAtTheNextReload) {
 
 TEST_F(Timing, InterruptsStayPendingUntilAcknowledged) {
   Reg(10, 0);
-  VdpSetLine(0);  // H-interrupt pending, not enabled
+  VdpSetLine(vdp, 0);  // H-interrupt pending, not enabled
   EXPECT_EQ(Level(), 0);
-  for (std::uint32_t line = 1; line <= kVdpActiveLines; ++line) VdpSetLine(line);
+  for (std::uint32_t line = 1; line <= kVdpActiveLines; ++line) VdpSetLine(vdp, line);
   // The V-interrupt is pending from line 224 on, enabled or not.
   EXPECT_TRUE(vdp.state.status & kVdpStatusVInt);
   EXPECT_EQ(Level(), 0);
@@ -84,15 +84,15 @@ TEST_F(Timing, InterruptsStayPendingUntilAcknowledged) {
   EXPECT_EQ(levels, (std::vector<int>{4, 6}));
   // The acknowledge clears what the chip asserts at that moment: here the
   // V-interrupt, whichever level the 68000 had decided to take.
-  VdpAcknowledgeInterrupt();
+  VdpAcknowledgeInterrupt(vdp);
   EXPECT_FALSE(vdp.state.status & kVdpStatusVInt);
   EXPECT_EQ(Level(), kVdpLevelHorizontal);
-  VdpAcknowledgeInterrupt();
+  VdpAcknowledgeInterrupt(vdp);
   EXPECT_EQ(Level(), 0);
   EXPECT_EQ(vdp.state.hintPending, 0u);
   // Disabling takes the level down; the interrupt stays pending.
   Reg(0, 0x04);
-  VdpSetLine(kVdpActiveLines);
+  VdpSetLine(vdp, kVdpActiveLines);
   EXPECT_EQ(Level(), kVdpLevelVertical);
   Reg(1, 0x44);
   EXPECT_EQ(Level(), 0);
@@ -119,66 +119,66 @@ TEST_F(Timing, HvCounterFollowsTheBeam) {
   for (const Case& c : cases) {
     Reg(12, c.reg12);
     cycles = 1000;
-    VdpSetLine(c.line);
+    VdpSetLine(vdp, c.line);
     cycles += c.position;
-    EXPECT_EQ(VdpReadWord(0xC00008), c.hv) << std::hex << c.reg12 << " " << std::dec << c.line << " " << c.position;
-    EXPECT_EQ(VdpReadByte(0xC00008), c.hv >> 8);
-    EXPECT_EQ(VdpReadByte(0xC0000F), c.hv & 0xFF);
+    EXPECT_EQ(VdpReadWord(vdp, 0xC00008), c.hv) << std::hex << c.reg12 << " " << std::dec << c.line << " " << c.position;
+    EXPECT_EQ(VdpReadByte(vdp, 0xC00008), c.hv >> 8);
+    EXPECT_EQ(VdpReadByte(vdp, 0xC0000F), c.hv & 0xFF);
   }
 }
 
 TEST_F(Timing, StatusWord) {
   Reg(1, 0x44);
   Reg(12, 0x81);
-  VdpSetLine(100);
-  EXPECT_EQ(VdpReadWord(0xC00004), 0x0200);  // no FIFO wait, in the picture
+  VdpSetLine(vdp, 100);
+  EXPECT_EQ(VdpReadWord(vdp, 0xC00004), 0x0200);  // no FIFO wait, in the picture
   cycles += 50;                               // past 0xB3: in the blanking
-  EXPECT_EQ(VdpReadWord(0xC00004), 0x0204);
+  EXPECT_EQ(VdpReadWord(vdp, 0xC00004), 0x0204);
   cycles += 150;
-  EXPECT_EQ(VdpReadWord(0xC00004), 0x0200);
+  EXPECT_EQ(VdpReadWord(vdp, 0xC00004), 0x0200);
   // Vertical blanking from line 224 on (with the V-interrupt pending), and
   // whenever the display is off.
-  VdpSetLine(kVdpActiveLines);
-  EXPECT_EQ(VdpReadWord(0xC00004), 0x0288);
-  VdpSetLine(0);
+  VdpSetLine(vdp, kVdpActiveLines);
+  EXPECT_EQ(VdpReadWord(vdp, 0xC00004), 0x0288);
+  VdpSetLine(vdp, 0);
   Reg(1, 0x04);
-  EXPECT_EQ(VdpReadWord(0xC00004) & kVdpStatusVBlank, kVdpStatusVBlank);
+  EXPECT_EQ(VdpReadWord(vdp, 0xC00004) & kVdpStatusVBlank, kVdpStatusVBlank);
   Reg(1, 0x44);
   vdp.state.status &= ~kVdpStatusVInt;
   // The sprite flags clear when read; the odd frame shows only while
   // interlaced, and flips every frame.
   vdp.state.status |= kVdpStatusCollision | kVdpStatusOverflow;
-  EXPECT_EQ(VdpReadWord(0xC00004), 0x0260);
-  EXPECT_EQ(VdpReadWord(0xC00004), 0x0200);
-  VdpEndFrame();
-  EXPECT_EQ(VdpReadWord(0xC00004), 0x0200);
+  EXPECT_EQ(VdpReadWord(vdp, 0xC00004), 0x0260);
+  EXPECT_EQ(VdpReadWord(vdp, 0xC00004), 0x0200);
+  VdpEndFrame(vdp);
+  EXPECT_EQ(VdpReadWord(vdp, 0xC00004), 0x0200);
   Reg(12, 0x83);
-  EXPECT_EQ(VdpReadWord(0xC00004), 0x0210);
-  VdpEndFrame();
-  EXPECT_EQ(VdpReadWord(0xC00004), 0x0200);
-  EXPECT_EQ(VdpReadByte(0xC00004), 0x02);
-  EXPECT_EQ(VdpReadByte(0xC00007), 0x00);
+  EXPECT_EQ(VdpReadWord(vdp, 0xC00004), 0x0210);
+  VdpEndFrame(vdp);
+  EXPECT_EQ(VdpReadWord(vdp, 0xC00004), 0x0200);
+  EXPECT_EQ(VdpReadByte(vdp, 0xC00004), 0x02);
+  EXPECT_EQ(VdpReadByte(vdp, 0xC00007), 0x00);
 }
 
 TEST_F(Timing, WholeScreenVerticalScrollIsFetchedAtTheLineStart) {
   vdp.vsram[0] = 7;
   vdp.vsram[1] = 9;
-  VdpSetLine(50);
+  VdpSetLine(vdp, 50);
   vdp.vsram[0] = 1;  // written in the line's blanking
   EXPECT_EQ(vdp.state.lineVscroll[0], 7u);
   EXPECT_EQ(vdp.state.lineVscroll[1], 9u);
-  VdpSetLine(51);
+  VdpSetLine(vdp, 51);
   EXPECT_EQ(vdp.state.lineVscroll[0], 1u);
 }
 
 TEST_F(Timing, MissingHooksAreHarmless) {
-  VdpInstallHooks({nullptr, nullptr, nullptr});
+  VdpInstallHooks(vdp, {nullptr, nullptr, nullptr});
   Reg(0, 0x10);
   Reg(1, 0x20);
   RunFrame();
-  EXPECT_EQ(VdpReadWord(0xC00008) & 0xFF, 0x85);
+  EXPECT_EQ(VdpReadWord(vdp, 0xC00008) & 0xFF, 0x85);
   Reg(15, 2);
-  VdpSetRegister(19, 2);
+  VdpSetRegister(vdp, 19, 2);
   Reg(1, 0x30);
   Command(0x4000, 0x0080);
   EXPECT_EQ(VramWordAt(0), 0);

@@ -20,22 +20,24 @@ std::uint32_t Fetch(std::uint32_t address) {
   if ((address & 15) == 0) return (address >> 4) & 0xFFFF;
   return (address * 2654435761u) >> 16;
 }
-std::uint32_t Execute(std::uint32_t) { return 0; }
-std::uint32_t Interrupt(std::int32_t, std::int32_t) { return 0; }
-void Flush() {}
+// The processor listed: its memory is Fetch's.
+class ListedCpu final : public quillon::DebugCpu {
+ public:
+  const char* name() const override { return "listed"; }
+  M68kContext& registers() override { return context; }
+  std::uint32_t peek_word(std::uint32_t address) override { return Fetch(address); }
+  std::uint32_t run(std::uint32_t) override { return 0; }
+  std::uint32_t interrupt(std::int32_t, std::int32_t) override { return 0; }
+  void service_interrupts() override {}
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const int passes = argc > 1 ? std::atoi(argv[1]) : 10;
-  CpuDescriptor descriptor = {};
-  descriptor.fetch = Fetch;
-  descriptor.execute = Execute;
-  descriptor.interrupt = Interrupt;
-  descriptor.flushInterrupts = Flush;
-  descriptor.context = &context;
+  ListedCpu cpu;
   DbgClearCpus();
-  DbgRegisterCpu(0, descriptor);
+  DbgRegisterCpu(0, &cpu);
   debugger.current = 0;
 
   std::size_t characters = 0;

@@ -52,7 +52,7 @@ void RamWriteWord(std::uint32_t a, std::uint32_t d, const MemoryRegion*) {
   const std::uint16_t w = static_cast<std::uint16_t>(d);
   std::memcpy(&machine.ram[a & 0xFFFE], &w, 2);
 }
-void NoReset() {}
+void NoReset(void*) {}
 
 FetchRegion fetchMap[] = {{0x000000, 0x3FFFFF, 0}, {0xFF0000, 0xFFFFFF, 0}, {0xFFFFFFFF, 0xFFFFFFFF, 0}};
 const MemoryRegion readByteMap[] = {{0x000000, 0x3FFFFF, &RomReadByte, nullptr},
@@ -133,7 +133,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: bench_m68k [--frames N]\n");
     return 2;
   }
-  M68k& cpu = m68kMain;
+  M68k* instance = m68k_create();
+  if (!instance) {
+    std::fprintf(stderr, "bench_m68k: no memory for the interpreter\n");
+    return 1;
+  }
+  M68k& cpu = *instance;
   SetUp(cpu);
   std::uint64_t counted_cycles = 0;
   const std::uint64_t instructions = CountingPass(cpu, frames, counted_cycles);

@@ -11,15 +11,19 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/headless/headless.h"
-#include "sound/sound.h"
+#include <memory>
+
+#include "sound/sound_chips.h"
 
 namespace {
 
+// The Genesis's sound the benchmark renders.
+GenesisSound& sound = *std::make_unique<GenesisSound>().release();
+
 void Reg(int reg, int value) {
   const int port = reg >= 0x100 ? 2 : 0;
-  Ym2612Write(0, port, reg & 0xFF);
-  Ym2612Write(0, port + 1, value);
+  Ym2612Write(sound.fm, port, reg & 0xFF);
+  Ym2612Write(sound.fm, port + 1, value);
 }
 
 // Six different voices that hold a sustained note: every algorithm but one,
@@ -50,7 +54,7 @@ void ProgramFm() {
 
 void ProgramPsg() {
   const int bytes[] = {0x8E, 0x0F, 0x92, 0xA5, 0x0A, 0xB4, 0xC9, 0x06, 0xD6, 0xE4, 0xF8};
-  for (int b : bytes) PsgWrite(GenesisSoundPsg(), b);
+  for (int b : bytes) PsgWrite(sound.psg, b);
 }
 
 }  // namespace
@@ -65,29 +69,21 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  host::headless::HeadlessBackend backend;
-  host::InstallBackend(&backend);
-  SoundSetRate(22050);
-  soundSettings.samplesPerFrame = 22050 / 60;
-  if (GenesisSoundInit() != 0) {
-    std::fprintf(stderr, "bench_sound: the FM chip could not be set up\n");
-    return 1;
-  }
+  GenesisSoundInit(sound, 22050);
   ProgramFm();
   ProgramPsg();
-  for (int i = 0; i < 30; ++i) GenesisSoundRender();  // past the attacks
+  for (int i = 0; i < 30; ++i) GenesisSoundRender(sound);  // past the attacks
 
   const auto start = std::chrono::steady_clock::now();
   long checksum = 0;
   for (long i = 0; i < frames; ++i) {
-    GenesisSoundRender();
-    checksum += GenesisSoundLeft()[i % 367] - GenesisSoundRight()[(i * 7) % 367];
+    GenesisSoundRender(sound);
+    checksum += sound.left[i % 367] - sound.right[(i * 7) % 367];
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   int peak = 0;
-  for (int i = 0; i < soundSettings.samplesPerFrame; ++i) peak = std::max(peak, std::abs(GenesisSoundLeft()[i]));
+  for (int i = 0; i < sound.samplesPerFrame; ++i) peak = std::max(peak, std::abs(sound.left[i]));
   std::printf("%ld frames of %d samples in %.3f s: %.0f frames/s, %.2f us/frame (peak %d, checksum %ld)\n", frames,
-              soundSettings.samplesPerFrame, seconds, frames / seconds, 1e6 * seconds / frames, peak, checksum);
-  GenesisSoundShutdown();
+              sound.samplesPerFrame, seconds, frames / seconds, 1e6 * seconds / frames, peak, checksum);
   return 0;
 }

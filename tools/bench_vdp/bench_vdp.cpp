@@ -15,15 +15,18 @@
 
 namespace {
 
+// The chip the benchmark draws with.
+Vdp& vdp = *new Vdp();
+
 void SetWord(std::uint32_t address, std::uint32_t value) {
   vdp.vram[(address & 0xFFFF) >> 1] = static_cast<std::uint16_t>(value);
 }
 
-void Reg(std::uint32_t index, std::uint32_t value) { VdpSetRegister(index, value); }
+void Reg(std::uint32_t index, std::uint32_t value) { VdpSetRegister(vdp, index, value); }
 
 void BuildScene(const std::string& scene) {
-  VdpPowerUp();
-  VdpReset();
+  std::memset(static_cast<void*>(&vdp), 0, sizeof vdp);
+  VdpReset(vdp);
   Reg(1, 0x44);
   Reg(12, 0x81);
   Reg(2, 0xA000 / 1024);
@@ -91,7 +94,7 @@ void BuildScene(const std::string& scene) {
     SetWord(0xD002, 0);
   }
   // The table was written straight into VRAM: the sprite cache reads it.
-  VdpMemoriesReplaced();
+  VdpMemoriesReplaced(vdp);
 }
 
 }  // namespace
@@ -106,8 +109,8 @@ int main(int argc, char** argv) {
   BuildScene(scene);
   const auto start = std::chrono::steady_clock::now();
   for (int f = 0; f < frames; ++f) {
-    VdpBeginFrame();
-    for (std::uint32_t line = 0; line < kVdpActiveLines; ++line) VdpRenderLine(line);
+    VdpBeginFrame(vdp);
+    for (std::uint32_t line = 0; line < kVdpActiveLines; ++line) VdpRenderLine(vdp, line);
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double lines = static_cast<double>(frames) * kVdpActiveLines;

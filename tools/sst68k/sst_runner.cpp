@@ -35,7 +35,7 @@ void WriteWordHandler(std::uint32_t address, std::uint32_t data, const MemoryReg
   activeRunner->NoteWrite(a + 1);
 }
 
-void NoReset() {}
+void NoReset(void*) {}
 
 constexpr MemoryRegion kEnd = {0xFFFFFFFF, 0xFFFFFFFF, nullptr, nullptr};
 

@@ -1,6 +1,6 @@
-// The 68000 interpreter: two instances (the Genesis main CPU and the SegaCD
-// sub-CPU) of one design, each with its own register record, run state and
-// 65,536-entry dispatch table.
+// The 68000 interpreter: instances of one design (the Genesis main CPU and
+// the SegaCD sub-CPU are two), each with its own register record, run state
+// and 65,536-entry dispatch table, made and owned by whoever runs them.
 //
 // Memory is described by the owner of an instance as short lists of address
 // ranges. Program regions (FetchRegion) are blocks of host memory the CPU
@@ -13,13 +13,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 struct MemoryRegion;
 
 // Memory handlers. The address is the 24-bit address of the access (top 8 bits
-// cleared), region the list entry that matched. Reads return the byte or the
-// word in the low bits of the result; writes get the byte or word
-// zero-extended in data. Long accesses reach handlers as two word calls.
+// cleared), region the list entry that matched: its context field is how a
+// handler reaches the state of the machine that owns the lists. Reads return
+// the byte or the word in the low bits of the result; writes get the byte or
+// word zero-extended in data. Long accesses reach handlers as two word calls.
 using M68kReadHandler = std::uint32_t (*)(std::uint32_t address, const MemoryRegion* region);
 using M68kWriteHandler = void (*)(std::uint32_t address, std::uint32_t data,
                                   const MemoryRegion* region);
@@ -51,6 +53,7 @@ struct MemoryRegion {
   std::uint32_t high;  // last 68000 address, inclusive
   M68kMemoryHandler handler;  // null: plain host memory at host_base
   std::uint8_t* host_base;    // host address of the byte at low (direct regions)
+  void* context = nullptr;    // handed to the handler with the region (the owner's state)
 };
 
 // The whole externally visible state of one instance. The owner fills in the
@@ -73,7 +76,8 @@ struct M68kContext {
   const MemoryRegion* user_read_word_map;
   const MemoryRegion* user_write_byte_map;
   const MemoryRegion* user_write_word_map;
-  void (*reset_callback)();            // called by the RESET instruction; may be null
+  void (*reset_callback)(void* owner); // called by the RESET instruction; may be null
+  void* owner;                         // what the reset and acknowledge callbacks are given
   std::uint32_t data_regs[8];          // D0-D7
   std::uint32_t addr_regs[8];          // A0-A7; A7 is the stack pointer of the current mode
   std::uint32_t other_sp;              // stack pointer of the mode not in force
@@ -85,12 +89,9 @@ struct M68kContext {
   std::uint16_t sr;                    // T S I2-I0 X N Z V C; other bits read 0
 };
 
-// One interpreter instance (the record, its private run state and its table).
+// One interpreter instance (the record, its private run state and its table),
+// made by m68k_create and owned by whoever made it.
 struct M68k;
-
-// The Genesis main CPU and the SegaCD sub-CPU.
-extern M68k& m68kMain;
-extern M68k& m68kSub;
 
 // Results of m68k_run.
 constexpr std::uint32_t kM68kRunDone = 0x80000000u;      // budget spent (normal end)
@@ -117,10 +118,10 @@ std::uint32_t m68k_interrupt(M68k& cpu, std::int32_t level, std::int32_t vector)
 // bus cycle; set between runs or by the acknowledge callback, at once. Works
 // beside m68k_interrupt's requests; the higher level wins.
 void m68k_set_irq_level(M68k& cpu, std::int32_t level);
-// Called with the level when the CPU takes an interrupt from those lines,
-// before the exception's stack frame is written; may set a new level. Null:
-// none.
-void m68k_set_irq_acknowledge(M68k& cpu, void (*acknowledge)(std::int32_t level));
+// Called with the record's owner and the level when the CPU takes an
+// interrupt from those lines, before the exception's stack frame is written;
+// may set a new level. Null: none.
+void m68k_set_irq_acknowledge(M68k& cpu, void (*acknowledge)(void* owner, std::int32_t level));
 // Outside a run: takes the highest pending interrupt that is due now.
 void m68k_service_interrupts(M68k& cpu);
 std::uint32_t m68k_get_context(M68k& cpu, M68kContext* out);
@@ -164,17 +165,35 @@ M68kContext* m68k_live_context(M68k& cpu);
 // from the list entry itself.
 void m68k_maps_changed(M68k& cpu);
 
-// Extra instances for harnesses and tests; each has its own table and state.
+// Everything of an instance that lasts from one run to the next apart from
+// its maps and callbacks: what a saved state holds.
+struct M68kSavedState {
+  std::uint32_t data_regs[8];
+  std::uint32_t addr_regs[8];
+  std::uint32_t other_sp;
+  std::uint32_t pc;
+  std::uint32_t cycle_total;
+  std::uint8_t interrupt_requests[8];
+  std::uint16_t sr;
+  // The held interrupt lines and where sampling them stands.
+  std::int32_t irq_line;
+  std::int32_t irq_seen;
+  std::int32_t irq_start;
+  bool irq_tracking;
+  bool irq_one_more;
+};
+// Between runs only (false during one). Loading puts the maps of the mode SR
+// gives in force; it does not check the values (the caller does).
+bool m68k_save_state(const M68k& cpu, M68kSavedState& out);
+bool m68k_load_state(M68k& cpu, const M68kSavedState& in);
+
+// Instances; each has its own table and state. m68k_create gives null when
+// there is no memory for one.
 M68k* m68k_create();
 void m68k_destroy(M68k* cpu);
 
-// Plain functions bound to one instance, for tables of function pointers
-// (the debugger's CPU descriptors).
-std::uint32_t m68k_main_peek_word(std::uint32_t address);
-std::uint32_t m68k_main_run(std::uint32_t cycles);
-std::uint32_t m68k_main_interrupt(std::int32_t level, std::int32_t vector);
-void m68k_main_service_interrupts();
-std::uint32_t m68k_sub_peek_word(std::uint32_t address);
-std::uint32_t m68k_sub_run(std::uint32_t cycles);
-std::uint32_t m68k_sub_interrupt(std::int32_t level, std::int32_t vector);
-void m68k_sub_service_interrupts();
+// An instance its owner holds (m68k_destroy when it goes).
+struct M68kDeleter {
+  void operator()(M68k* cpu) const { m68k_destroy(cpu); }
+};
+using M68kInstance = std::unique_ptr<M68k, M68kDeleter>;

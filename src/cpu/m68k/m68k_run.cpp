@@ -1,5 +1,9 @@
 // The run loop, interrupts, exception processing, mode switches, reset and
 // the cycle counter: everything of an instance that is not an instruction.
+#include <algorithm>
+#include <iterator>
+#include <new>
+
 #include "cpu/m68k/m68k_internal.h"
 
 using namespace m68k_detail;
@@ -91,7 +95,7 @@ bool TakeInterrupt(M68k& c) {
     vector = 24 + level;
     if (c.irq_acknowledge) {
       c.acknowledging = true;
-      c.irq_acknowledge(static_cast<std::int32_t>(level));
+      c.irq_acknowledge(c.ctx.owner, static_cast<std::int32_t>(level));
       c.acknowledging = false;
     }
   }
@@ -312,7 +316,9 @@ void m68k_set_irq_level(M68k& c, std::int32_t level) {
   if (level == 7 || level > ((c.ctx.sr >> 8) & 7)) c.ctx.interrupt_requests[0] &= static_cast<std::uint8_t>(~1u);
 }
 
-void m68k_set_irq_acknowledge(M68k& c, void (*acknowledge)(std::int32_t level)) { c.irq_acknowledge = acknowledge; }
+void m68k_set_irq_acknowledge(M68k& c, void (*acknowledge)(void* owner, std::int32_t level)) {
+  c.irq_acknowledge = acknowledge;
+}
 
 void m68k_service_interrupts(M68k& c) {
   if (c.run_flags & kRunActive) return;
@@ -383,5 +389,44 @@ void m68k_maps_changed(M68k& c) {
   if (c.run_flags & kRunActive) sync_page_caches(c);
 }
 
-M68k* m68k_create() { return new M68k(); }
+bool m68k_save_state(const M68k& c, M68kSavedState& out) {
+  if (c.run_flags & kRunActive) return false;
+  const M68kContext& x = c.ctx;
+  std::copy(std::begin(x.data_regs), std::end(x.data_regs), out.data_regs);
+  std::copy(std::begin(x.addr_regs), std::end(x.addr_regs), out.addr_regs);
+  out.other_sp = x.other_sp;
+  out.pc = x.pc;
+  out.cycle_total = x.cycle_total;
+  std::copy(std::begin(x.interrupt_requests), std::end(x.interrupt_requests), out.interrupt_requests);
+  out.sr = x.sr;
+  out.irq_line = c.irq_line;
+  out.irq_seen = c.irq_seen;
+  out.irq_start = c.irq_start;
+  out.irq_tracking = c.irq_tracking;
+  out.irq_one_more = c.irq_one_more;
+  return true;
+}
+
+bool m68k_load_state(M68k& c, const M68kSavedState& in) {
+  if (c.run_flags & kRunActive) return false;
+  M68kContext& x = c.ctx;
+  std::copy(std::begin(in.data_regs), std::end(in.data_regs), x.data_regs);
+  std::copy(std::begin(in.addr_regs), std::end(in.addr_regs), x.addr_regs);
+  x.other_sp = in.other_sp;
+  x.pc = in.pc;
+  x.cycle_total = in.cycle_total;
+  std::copy(std::begin(in.interrupt_requests), std::end(in.interrupt_requests), x.interrupt_requests);
+  x.sr = in.sr;
+  c.irq_line = in.irq_line;
+  c.irq_seen = in.irq_seen;
+  c.irq_start = in.irq_start;
+  c.irq_tracking = in.irq_tracking;
+  c.irq_one_more = in.irq_one_more;
+  // The maps of the mode in force; their page caches are made again.
+  switch_maps(c, (x.sr & kSrSuper) != 0);
+  invalidate_page_caches(c);
+  return true;
+}
+
+M68k* m68k_create() { return new (std::nothrow) M68k(); }
 void m68k_destroy(M68k* c) { delete c; }

@@ -89,7 +89,7 @@ struct M68k {
   bool irq_tracking;       // a change made during an instruction is not yet seen
   bool irq_one_more;       // the next instruction runs alone before the next check
   bool acknowledging;      // inside the acknowledge callback: changes are seen at once
-  void (*irq_acknowledge)(std::int32_t level);
+  void (*irq_acknowledge)(void* owner, std::int32_t level);
 
   // Lists the page caches were made for (to notice map changes cheaply).
   const MemoryRegion* cached_lists[4];

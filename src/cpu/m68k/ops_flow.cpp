@@ -75,7 +75,7 @@ void op_reset(M68k& c, std::uint32_t) {
     c.deferred = 0;
     return;
   }
-  c.ctx.reset_callback();
+  c.ctx.reset_callback(c.ctx.owner);
   c.cycles -= 132;
 }
 

@@ -1,10 +1,11 @@
-// The unit's files: the BIOS image, read once per run, and the backup file,
-// read at set-up and written when the run ends. The backup memory is the
-// player's data: it lives in the user's data folder, is written only when a
-// BIOS could have used it and the run changed it, and is never written over
-// when what holds its name could not be read or is not a backup memory.
+// The SegaCD unit's files: the BIOS image, read for every run, and the backup
+// file, read when the run starts and written when it ends. The backup memory
+// is the player's data: it lives in the user's data folder, is written only
+// when a BIOS could have used it and the run changed it, and is never written
+// over when what holds its name could not be read or is not a backup memory.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,21 +16,13 @@
 #include <vector>
 
 #include "debugger/debugger.h"
-#include "genesis/genesis.h"
+#include "genesis/genesis_driver.h"
 #include "host/host.h"
-#include "segacd/segacd.h"
 #include "shell/shell.h"
 
 namespace {
 
 constexpr const char* kBiosMissing = "Error loading SegaCD Bios Image";
-
-// The version byte a region letter of the BIOS header stands for.
-std::uint8_t VersionFor(std::uint8_t region) {
-  if (region == 'E') return 0xE0;
-  if (region == 'J') return 0x20;
-  return 0xA1;
-}
 
 // Anything under the name counts, a link to nowhere included.
 bool NameTaken(const std::string& path) {
@@ -86,59 +79,48 @@ bool MoveLegacyBackup(const std::string& from, const std::string& to, std::strin
 
 }  // namespace
 
-void ScdLoadBios() {
-  std::uint8_t* bios = segaCd.prgRam.get();
-  if (!bios) return;
+std::vector<std::uint8_t> ReadScdBios(const GenesisDriverSettings& settings) {
   // A BIOS replaces the start of every Genesis cartridge, so one is used only
   // when the user names it: a file that happens to lie in the current
   // directory never breaks cartridge games.
-  if (!segaCd.biosPathNamed) {
+  if (!settings.scdBiosPathNamed) {
     ConPrintf("SegaCD: no BIOS image named (--scd-bios PATH); the sub-CPU runs without one\n");
-    return;
+    return {};
   }
-  std::FILE* file = host::OpenFile(segaCd.biosPath, "rb");
+  std::FILE* file = host::OpenFile(settings.scdBiosPath, "rb");
   if (!file) {
     ShowProgramMessage(kBiosMissing);
-    ConPrintf("SegaCD: %s (%s)\n", kBiosMissing, segaCd.biosPath.c_str());
-    return;
+    ConPrintf("SegaCD: %s (%s)\n", kBiosMissing, settings.scdBiosPath.c_str());
+    return {};
   }
-  // A short image is taken as far as it goes; the rest keeps what it held.
-  (void)std::fread(bios, 1, kScdBiosSize, file);
-  for (std::uint32_t i = 0; i < kScdBiosSize; i += 2) std::swap(bios[i], bios[i + 1]);
-  // The main CPU sees the BIOS at 0x000000-0x01FFFF.
-  std::memcpy(genesis.imageBuffer, bios, kScdBiosSize);
-  // Header bytes 0x1F1, 0x1F0 and 0x1F3 in turn: the last one decides.
-  for (std::uint32_t i = 0; i < 3; ++i) genesis.versionByte = VersionFor(bios[0x1F0 + i]);
+  // A short image is taken as far as it goes; an empty one is none.
+  std::vector<std::uint8_t> bios(kScdBiosSize);
+  bios.resize(std::fread(bios.data(), 1, kScdBiosSize, file));
   std::fclose(file);
+  return bios;
 }
 
-void ScdLoadBackup() {
-  std::uint8_t* memory = segaCd.backupRam.get();
-  segaCd.backupWritable = false;
-  segaCd.backupPath.clear();
-  segaCd.backupAtStart.reset();
-  if (!memory) return;
-  std::memset(memory, 0, kScdBackupRamSize);
-  // Without a BIOS nothing runs that could use the memory: no file is read,
-  // moved or written.
-  if (!segaCd.biosPathNamed) return;
-
+std::vector<std::uint8_t> ScdBackupFile::Open() {
+  writable_ = false;
+  path_.clear();
+  atStart_.clear();
   const std::string folder = host::UserDataDirectory();
   if (folder.empty()) {
     ConPrintf("SegaCD: no home folder is known, so the backup memory is not kept\n");
-    return;
+    return {};
   }
   const std::string path = folder + "/" + kScdBackupFileName;
-  segaCd.backupPath = path;
+  path_ = path;
 
+  std::vector<std::uint8_t> memory(kScdBackupRamSize, 0);
   bool larger = false;
   bool readable = true;
   if (NameTaken(path)) {
-    readable = ReadBackup(path, memory, larger);
+    readable = ReadBackup(path, memory.data(), larger);
   } else if (NameTaken(kScdBackupFileName)) {
     // Left in the current directory by an earlier version: read once and
     // moved to the data folder, where it is kept from now on.
-    readable = ReadBackup(kScdBackupFileName, memory, larger);
+    readable = ReadBackup(kScdBackupFileName, memory.data(), larger);
     std::string error;
     if (readable && MoveLegacyBackup(kScdBackupFileName, path, error)) {
       ConPrintf("SegaCD: %s moved from the current directory to %s\n", kScdBackupFileName, path.c_str());
@@ -146,37 +128,36 @@ void ScdLoadBackup() {
       ConPrintf("SegaCD: %s could not be moved to %s (%s); it stays where it is\n", kScdBackupFileName,
                 path.c_str(), error.c_str());
     } else {
-      segaCd.backupPath = kScdBackupFileName;
+      path_ = kScdBackupFileName;
     }
   }
   if (!readable) {
     // Something that is not a readable file holds the name: keep it, and do
     // not replace it with an empty memory at the end of the run.
-    ConPrintf("SegaCD: %s could not be read; it will not be written over\n", segaCd.backupPath.c_str());
-    return;
+    ConPrintf("SegaCD: %s could not be read; it will not be written over\n", path_.c_str());
+    return {};
   }
   if (larger) {
     ConPrintf("SegaCD: %s is larger than a backup memory (64 KB); it was read but will not be written over\n",
-              segaCd.backupPath.c_str());
-    return;
+              path_.c_str());
+    return memory;
   }
-  segaCd.backupWritable = true;
-  segaCd.backupAtStart = std::make_unique<std::uint8_t[]>(kScdBackupRamSize);
-  std::memcpy(segaCd.backupAtStart.get(), memory, kScdBackupRamSize);
+  writable_ = true;
+  atStart_ = memory;
+  return memory;
 }
 
-void ScdStoreBackup() {
-  if (!segaCd.backupRam || !segaCd.backupWritable || !segaCd.backupAtStart) return;
+void ScdBackupFile::Store(std::span<const std::uint8_t> memory) {
+  if (!writable_ || memory.size() != atStart_.size()) return;
   // An unchanged memory is already what the file holds (or an empty one that
   // needs no file).
-  if (std::memcmp(segaCd.backupRam.get(), segaCd.backupAtStart.get(), kScdBackupRamSize) == 0) return;
+  if (std::equal(memory.begin(), memory.end(), atStart_.begin())) return;
   std::error_code code;
-  std::filesystem::create_directories(std::filesystem::path(segaCd.backupPath).parent_path(), code);
+  std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), code);
   std::string error;
-  if (!host::ReplaceFile(segaCd.backupPath, {std::span<const std::uint8_t>(segaCd.backupRam.get(), kScdBackupRamSize)},
-                         error)) {
-    ConPrintf("SegaCD: %s could not be written (%s)\n", segaCd.backupPath.c_str(), error.c_str());
+  if (!host::ReplaceFile(path_, {memory}, error)) {
+    ConPrintf("SegaCD: %s could not be written (%s)\n", path_.c_str(), error.c_str());
     return;
   }
-  std::memcpy(segaCd.backupAtStart.get(), segaCd.backupRam.get(), kScdBackupRamSize);
+  atStart_.assign(memory.begin(), memory.end());
 }

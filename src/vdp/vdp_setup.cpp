@@ -1,14 +1,10 @@
-// The chip's one instance, its hooks and its resets.
-#include <cstring>
-
+// The chip's set-up: its hooks and its reset.
 #include "vdp/vdp.h"
 #include "vdp/vdp_memory.h"
 
-VdpGlobals vdp;
+void VdpInstallHooks(Vdp& vdp, const VdpHooks& hooks) { vdp.hooks = hooks; }
 
-void VdpInstallHooks(const VdpHooks& hooks) { vdp.hooks = hooks; }
-
-void VdpReset() {
+void VdpReset(Vdp& vdp) {
   VdpState& s = vdp.state;
   s.VRAM = vdp.vram;
   s.CRAM = vdp.cram;
@@ -22,16 +18,14 @@ void VdpReset() {
   s.status = kVdpStatusFifoEmpty;
   s.hintPending = 0;
   s.line = 0;
-  s.lineStartCycle = vdp.hooks.mainCycles ? vdp.hooks.mainCycles() : 0;
+  s.lineStartCycle = vdp.hooks.mainCycles ? vdp.hooks.mainCycles(vdp.hooks.context) : 0;
   s.cramChanged = 1;
   // Whatever the lines carried before, the CPU hears the chip's level anew.
   s.interruptLevel = -1;
-  vdp_internal::UpdateInterruptLevel();
+  vdp_internal::UpdateInterruptLevel(vdp);
 }
 
-void VdpPowerUp() { std::memset(&vdp, 0, sizeof vdp); }
-
-void VdpMemoriesReplaced() {
-  vdp_internal::RefreshSpriteCache();
+void VdpMemoriesReplaced(Vdp& vdp) {
+  vdp_internal::RefreshSpriteCache(vdp);
   vdp.state.cramChanged = 1;
 }

@@ -1,3 +1,0 @@
-#include "genesis/genesis.h"
-
-GenesisGlobals genesis;

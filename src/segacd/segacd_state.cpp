@@ -1,3 +1,0 @@
-#include "segacd/segacd.h"
-
-ScdGlobals segaCd;
