@@ -3,10 +3,11 @@
 // DISABLED_ prefix and fixes the key, menu position or file the test
 // assumes (marked "assumed"). Each mended defect keeps a test here, so it
 // stays mended.
-#include <fstream>
+#include <cmath>
 #include <thread>
 
 #include "desktop/desktop_fixture.h"
+#include "settings/settings.h"
 
 namespace desktop {
 namespace {
@@ -25,51 +26,59 @@ bool Frozen(Program& program) {
   return !first.Empty() && Likeness(first, second, 0) == 1.0;
 }
 
+// The next tenth of a second of sound plays something.
+bool Audible(Program& program) {
+  const std::optional<SoundSpan> span = program.Audio().Next(kSoundSpan);
+  return span && span->Audible();
+}
+
+// The next tenth of a second is silent: the device plays silence, or it
+// writes nothing at all for a while (paused or closed), which is silent too.
+bool Quiet(Program& program) {
+  const std::optional<SoundSpan> span = program.Audio().Next(kSoundSpan, 2s);
+  return !span || span->Silent();
+}
+
+// Where the settings file lives for the programs the harness starts.
+std::filesystem::path SettingsFile(const std::filesystem::path& folder) {
+  return folder / "config" / "quillon" / "settings.conf";
+}
+
 // Defect: cancel in File > Load Rom stopped the running game for good.
 TEST_F(DesktopTest, DISABLED_CancelInTheOpenDialogKeepsTheGamePlaying) {
   Program& program = Launch({"--no-debugger", Rom("demo.bin").string()});
   ASSERT_NE(program.Window(), 0u) << program.Errors();
   ASSERT_TRUE(program.Focus());
   ASSERT_TRUE(Eventually([&] { return !Frozen(program); }));
-  // Assumed: File is the first menu, Load Rom its first item; Escape
-  // cancels the dialog.
+  // File is the first menu, Load Rom its first item (each drawn a frame
+  // after the click that opens it); Escape cancels the dialog.
   ASSERT_TRUE(program.Click(20, 10));
+  std::this_thread::sleep_for(300ms);
   ASSERT_TRUE(program.Click(40, 32));
   std::this_thread::sleep_for(500ms);  // the dialog open for a while
   ASSERT_TRUE(program.Tap("Escape"));
   EXPECT_TRUE(Eventually([&] { return !Frozen(program); })) << "the picture stayed frozen after cancel";
-  EXPECT_TRUE(Eventually([&] {
-    const std::optional<SoundSpan> span = program.Audio().Next(kSoundSpan);
-    return span && span->Audible();
-  }));
+  EXPECT_TRUE(Eventually([&] { return Audible(program); })) << "no sound after cancel";
 }
 
-// Defect: stopped emulation replayed the last ~200 ms of sound in a loop.
+// Defect: stopped emulation replayed the last ~200 ms of sound in a loop;
+// and the title's frame rate went on counting while paused.
 TEST_F(DesktopTest, DISABLED_PausedOutputIsSilent) {
   Program& program = Launch({"--no-debugger", Rom("demo.bin").string()});
   ASSERT_NE(program.Window(), 0u) << program.Errors();
   ASSERT_TRUE(program.Focus());
-  ASSERT_TRUE(Eventually([&] {
-    const std::optional<SoundSpan> span = program.Audio().Next(kSoundSpan);
-    return span && span->Audible();
-  }));
+  ASSERT_TRUE(Eventually([&] { return Audible(program); }));
   ASSERT_TRUE(program.Tap("p"));  // assumed: P pauses and resumes
   // What the device had queued plays out first; from then on, silence.
-  EXPECT_TRUE(Eventually([&] {
-    const std::optional<SoundSpan> span = program.Audio().Next(kSoundSpan);
-    return span && span->Silent();
-  })) << "no silence while paused";
-  for (int i = 0; i < 5; ++i) {
-    const std::optional<SoundSpan> span = program.Audio().Next(kSoundSpan);
-    ASSERT_TRUE(span);
-    EXPECT_TRUE(span->Silent()) << "span " << i << " while paused: peak " << span->peak;
-  }
+  EXPECT_TRUE(Eventually([&] { return Quiet(program); })) << "no silence while paused";
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(Quiet(program)) << "span " << i << " while paused";
   EXPECT_TRUE(Frozen(program));
-  ASSERT_TRUE(program.Tap("p"));
   EXPECT_TRUE(Eventually([&] {
-    const std::optional<SoundSpan> span = program.Audio().Next(kSoundSpan);
-    return span && span->Audible();
-  })) << "no sound after resuming";
+    const std::optional<int> rate = TitleFramesPerSecond();
+    return !rate || *rate == 0;
+  })) << "title while paused: " << program.Title();
+  ASSERT_TRUE(program.Tap("p"));
+  EXPECT_TRUE(Eventually([&] { return Audible(program); })) << "no sound after resuming";
 }
 
 // Defect: while the debugger waited on the terminal, the window was dead.
@@ -83,6 +92,27 @@ TEST_F(DesktopTest, DISABLED_CloseWorksWhileTheDebuggerWaits) {
   const std::optional<int> status = program.WaitForExit();
   ASSERT_TRUE(status) << "the close request went unheard while the debugger waited";
   EXPECT_EQ(*status, 0) << program.Errors();
+}
+
+// Defect: key taps shorter than a frame were lost (the keys' state was
+// read at the start of each frame only).
+TEST_F(DesktopTest, DISABLED_AKeyTapShorterThanAFrameMovesThePad) {
+  const std::optional<Picture> reference = HeadlessPicture(folder_, Rom("pad.bin"), {"--frames", "30"});
+  ASSERT_TRUE(reference);
+  Program& program = Launch({"--no-debugger", Rom("pad.bin").string()});
+  ASSERT_NE(program.Window(), 0u) << program.Errors();
+  const std::optional<Placement> placement = WaitForPicture(*reference);
+  ASSERT_TRUE(placement);
+  ASSERT_TRUE(program.Focus());
+  for (int tap = 0; tap < 3; ++tap) {
+    SCOPED_TRACE("tap " + std::to_string(tap));
+    const std::optional<Point> before = SettledPadSprite(*placement, *reference);
+    ASSERT_TRUE(before);
+    ASSERT_TRUE(program.QuickTap("Right"));
+    const std::optional<Point> after = PadSpriteMovedFrom(*placement, *reference, *before);
+    ASSERT_TRUE(after) << "the tap was lost";
+    EXPECT_GT(after->first, before->first + 0.5);
+  }
 }
 
 // Scale and resize: the window opens at the largest whole scale that fits
@@ -103,22 +133,28 @@ TEST_F(DesktopTest, DISABLED_ScaleAndResizeKeepThePictureWholeAndUncovered) {
   for (const Size size : {Size{400, 300}, Size{1000, 500}, Size{500, 900}, Size{1500, 1000}, Size{330, 265}}) {
     SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
     ASSERT_TRUE(program.Resize(size.width, size.height));
-    placement = WaitForPicture(*reference);
-    ASSERT_TRUE(placement);
-    EXPECT_NEAR(placement->scaleX / placement->scaleY, 1.0, 0.02);
-    const std::optional<WindowGeometry> geometry = program.Geometry();
-    ASSERT_TRUE(geometry);
-    // The picture fills the window along one side at least (less the menu bar).
-    EXPECT_TRUE(placement->scaleX * reference->Width() >= geometry->width - 2 ||
-                placement->scaleY * reference->Height() >= geometry->height - 40);
+    // Until the program has drawn the new size, the window may still show
+    // the old picture where it was: wait for one that fills the window
+    // along one side at least (less the menu bar), whole, square-pixelled.
+    std::optional<WindowGeometry> geometry;
+    const bool fitted = Eventually([&] {
+      placement = WaitForPicture(*reference, 2s);
+      geometry = program.Geometry();
+      return placement && geometry && std::abs(placement->scaleX / placement->scaleY - 1.0) <= 0.02 &&
+             (placement->scaleX * reference->Width() >= geometry->width - 2 ||
+              placement->scaleY * reference->Height() >= geometry->height - 40);
+    });
+    EXPECT_TRUE(fitted) << (placement ? "last picture found " : "no whole picture found")
+                        << (placement ? *placement : Placement{}) << " in a window of "
+                        << (geometry ? geometry->width : 0) << " x " << (geometry ? geometry->height : 0);
   }
 }
 
 // A key remapped in the settings file moves the pad; the old key no longer does.
 TEST_F(DesktopTest, DISABLED_ARemappedKeyMovesThePad) {
-  // Assumed: the settings file's name and its line for pad 1's Right.
-  std::filesystem::create_directories(folder_ / "config" / "quillon");
-  std::ofstream(folder_ / "config" / "quillon" / "quillon.ini") << "genesis.pad1.right = l\n";
+  settings::Settings remapped;
+  remapped.keys.genesis[0].right = {"N"};  // a key nothing else uses
+  ASSERT_EQ(settings::SaveSettings(remapped, SettingsFile(folder_).string()), "");
   const std::optional<Picture> reference = HeadlessPicture(folder_, Rom("pad.bin"), {"--frames", "30"});
   ASSERT_TRUE(reference);
   Program& program = Launch({"--no-debugger", Rom("pad.bin").string()});
@@ -126,29 +162,49 @@ TEST_F(DesktopTest, DISABLED_ARemappedKeyMovesThePad) {
   const std::optional<Placement> placement = WaitForPicture(*reference);
   ASSERT_TRUE(placement);
   ASSERT_TRUE(program.Focus());
-  ASSERT_TRUE(program.Tap("l"));
-  EXPECT_TRUE(Eventually([&] {
-    return Likeness(GamePicture(*placement, reference->Width(), reference->Height()), *reference, 0) < 1.0;
-  })) << "the remapped key did not move the sprite";
+
+  const std::optional<Point> start = SettledPadSprite(*placement, *reference);
+  ASSERT_TRUE(start);
+  ASSERT_TRUE(program.Tap("n"));
+  const std::optional<Point> moved = PadSpriteMovedFrom(*placement, *reference, *start);
+  ASSERT_TRUE(moved) << "the remapped key did not move the sprite";
+  EXPECT_GT(moved->first, start->first + 0.5);
+
+  ASSERT_TRUE(program.Tap("Right"));
+  std::this_thread::sleep_for(500ms);  // time enough for it to have moved, had the key still counted
+  EXPECT_EQ(SettledPadSprite(*placement, *reference), moved) << "the key mapped before still moves the pad";
 }
 
 // Settings survive a restart: a size chosen in one run is the next run's.
 TEST_F(DesktopTest, DISABLED_SettingsSurviveARestart) {
+  WindowGeometry chosen;
   {
     Program& program = Launch({"--no-debugger", Rom("vdp_planes.bin").string()});
     ASSERT_NE(program.Window(), 0u) << program.Errors();
+    const std::optional<WindowGeometry> first = program.Geometry();
+    ASSERT_TRUE(first);
     ASSERT_TRUE(program.Resize(660, 500));
-    ASSERT_TRUE(Eventually([&] { return program.Geometry() && program.Geometry()->width == 660; }));
+    // The program may adjust the size to keep the picture's shape: what it
+    // settles on is the size chosen.
+    std::optional<WindowGeometry> last;
+    ASSERT_TRUE(Eventually([&] {
+      const std::optional<WindowGeometry> now = program.Geometry();
+      const bool settled = now && last && now->width == last->width && now->height == last->height &&
+                           (now->width != first->width || now->height != first->height);
+      last = now;
+      return settled;
+    }, kPatience, 300ms));
+    chosen = *last;
     ASSERT_TRUE(program.RequestClose());
     ASSERT_EQ(program.WaitForExit(), 0);
   }
-  EXPECT_FALSE(std::filesystem::is_empty(folder_ / "config")) << "nothing written to $XDG_CONFIG_HOME";
+  EXPECT_TRUE(std::filesystem::exists(SettingsFile(folder_))) << "no settings written";
   Program& again = Launch({"--no-debugger", Rom("vdp_planes.bin").string()});
   ASSERT_NE(again.Window(), 0u) << again.Errors();
   const std::optional<WindowGeometry> geometry = again.Geometry();
   ASSERT_TRUE(geometry);
-  EXPECT_EQ(geometry->width, 660);
-  EXPECT_EQ(geometry->height, 500);
+  EXPECT_EQ(geometry->width, chosen.width);
+  EXPECT_EQ(geometry->height, chosen.height);
 }
 
 // File > Recent lists the images opened, the latest first, across runs.
@@ -159,43 +215,51 @@ TEST_F(DesktopTest, DISABLED_RecentFilesRememberTheImagesOpened) {
     ASSERT_TRUE(program.RequestClose());
     ASSERT_EQ(program.WaitForExit(), 0);
   }
-  // Started with no image, File > Recent's second entry opens pad.bin.
-  // Assumed: File at (20, 10), Recent its second item, entries 22 pixels apart.
+  const settings::LoadResult saved = settings::LoadSettings(SettingsFile(folder_).string());
+  EXPECT_EQ(saved.problem, "");
+  EXPECT_EQ(saved.settings.recent,
+            (std::vector<std::string>{Rom("vdp_planes.bin").string(), Rom("pad.bin").string()}));
+
+  // Started with no image (the demo runs), File > Recent's second entry
+  // opens pad.bin. Assumed: File at (20, 10), Recent its second item,
+  // entries 22 pixels apart; each menu drawn a frame after its click.
   const std::optional<Picture> reference = HeadlessPicture(folder_, Rom("pad.bin"), {"--frames", "30"});
   ASSERT_TRUE(reference);
   Program& program = Launch(std::vector<std::string>{"--no-debugger"});
   ASSERT_NE(program.Window(), 0u) << program.Errors();
   ASSERT_TRUE(program.Click(20, 10));
+  std::this_thread::sleep_for(300ms);
   ASSERT_TRUE(program.Click(40, 54));
+  std::this_thread::sleep_for(300ms);
   ASSERT_TRUE(program.Click(200, 76));
   EXPECT_TRUE(WaitForPicture(*reference)) << "the recent entry did not open pad.bin";
 }
 
-// Pause freezes the picture, reset starts the game again, and fast-forward
-// runs faster than 60 frames a second while its key is held.
+// Pause holds the game (keys do nothing), reset starts it again, and
+// fast-forward runs faster than 60 frames a second while its key is held.
 TEST_F(DesktopTest, DISABLED_PauseResetAndFastForward) {
-  const std::optional<Picture> atRest = HeadlessPicture(folder_, Rom("pad.bin"), {"--frames", "30"});
-  ASSERT_TRUE(atRest);
+  const std::optional<Picture> reference = HeadlessPicture(folder_, Rom("pad.bin"), {"--frames", "30"});
+  ASSERT_TRUE(reference);
   Program& program = Launch({"--no-debugger", Rom("pad.bin").string()});
   ASSERT_NE(program.Window(), 0u) << program.Errors();
-  const std::optional<Placement> placement = WaitForPicture(*atRest);
+  const std::optional<Placement> placement = WaitForPicture(*reference);
   ASSERT_TRUE(placement);
   ASSERT_TRUE(program.Focus());
+  const std::optional<Point> start = SettledPadSprite(*placement, *reference);
+  ASSERT_TRUE(start);
 
   ASSERT_TRUE(program.Tap("p"));  // assumed: P
   ASSERT_TRUE(program.KeyDown("Right"));
   std::this_thread::sleep_for(300ms);
   ASSERT_TRUE(program.KeyUp("Right"));
-  EXPECT_EQ(Likeness(GamePicture(*placement, atRest->Width(), atRest->Height()), *atRest, 0), 1.0)
-      << "the sprite moved while paused";
+  EXPECT_EQ(SettledPadSprite(*placement, *reference), start) << "the sprite moved while paused";
   ASSERT_TRUE(program.Tap("p"));
 
   ASSERT_TRUE(program.Tap("Right"));
-  ASSERT_TRUE(Eventually([&] {
-    return Likeness(GamePicture(*placement, atRest->Width(), atRest->Height()), *atRest, 0) < 1.0;
-  }));
-  ASSERT_TRUE(program.Tap("F9"));  // assumed: F9 resets; the sprite is back in the middle
-  EXPECT_TRUE(WaitForPicture(*atRest)) << "reset did not start the game again";
+  ASSERT_TRUE(PadSpriteMovedFrom(*placement, *reference, *start)) << "no move after resuming";
+  ASSERT_TRUE(program.Tap("F9"));  // assumed: F9 resets; the game puts the sprite back where it started
+  EXPECT_TRUE(Eventually([&] { return PadSprite(*placement, *reference) == start; }))
+      << "reset did not start the game again";
 
   ASSERT_TRUE(program.KeyDown("Tab"));  // assumed: Tab, held
   std::optional<int> rate;
@@ -212,7 +276,7 @@ TEST_F(DesktopTest, DISABLED_PauseResetAndFastForward) {
 
 // A game controller plugged in while the game runs (SDL's virtual joystick,
 // attached inside the program by the harness's preloaded virtual pad)
-// moves pad 1.
+// drives pad 1 with the default mapping.
 TEST_F(DesktopTest, DISABLED_AVirtualControllerMovesThePad) {
   const std::optional<Picture> reference = HeadlessPicture(folder_, Rom("pad.bin"), {"--frames", "30"});
   ASSERT_TRUE(reference);
@@ -223,14 +287,25 @@ TEST_F(DesktopTest, DISABLED_AVirtualControllerMovesThePad) {
   ASSERT_NE(program.Window(), 0u) << program.Errors();
   const std::optional<Placement> placement = WaitForPicture(*reference);
   ASSERT_TRUE(placement);
+  const std::optional<Point> start = SettledPadSprite(*placement, *reference);
+  ASSERT_TRUE(start);
   ASSERT_TRUE(program.VirtualPad("attach"));
-  std::this_thread::sleep_for(500ms);  // the controller noticed as plugged in
-  ASSERT_TRUE(program.VirtualPad("button 14 1"));  // the d-pad's right
-  std::this_thread::sleep_for(200ms);
-  ASSERT_TRUE(program.VirtualPad("button 14 0"));
-  EXPECT_TRUE(Eventually([&] {
-    return Likeness(GamePicture(*placement, reference->Width(), reference->Height()), *reference, 0) < 1.0;
-  })) << "the controller's button did not move the sprite";
+  // The program opens the controller when SDL tells it one was plugged in:
+  // press the d-pad's right until the sprite moves.
+  std::optional<Point> moved;
+  EXPECT_TRUE(Eventually(
+      [&] {
+        if (!program.VirtualPad("button 14 1")) return false;
+        std::this_thread::sleep_for(200ms);
+        if (!program.VirtualPad("button 14 0")) return false;
+        moved = PadSpriteMovedFrom(*placement, *reference, *start, 2s);
+        return moved.has_value();
+      },
+      kPatience, 0ms))
+      << "the controller's button did not move the sprite";
+  if (moved) {
+    EXPECT_GT(moved->first, start->first + 0.5);
+  }
 }
 
 }  // namespace

@@ -47,28 +47,11 @@ TEST_F(DesktopTest, CloseButtonEndsTheProgramWithStatusZero) {
 TEST_F(DesktopTest, ArrowKeysMoveThePadsSprite) {
   const std::optional<Picture> reference = HeadlessPicture(folder_, Rom("pad.bin"), {"--frames", "30"});
   ASSERT_TRUE(reference);
-  // The sprite's top-left corner starts at (160, 112), in its edge colour;
-  // the pad's word is printed above row 24.
-  const Rgb sprite = reference->At(160, 112);
-  const int width = reference->Width(), height = reference->Height();
   Program& program = Launch({"--no-debugger", Rom("pad.bin").string()});
   ASSERT_NE(program.Window(), 0u) << program.Errors();
   const std::optional<Placement> placement = WaitForPicture(*reference);
   ASSERT_TRUE(placement);
   ASSERT_TRUE(program.Focus());
-
-  auto where = [&] { return CentreOf(GamePicture(*placement, width, height), sprite, 0, 24, width, height); };
-  // Where the sprite rests once two screenshots agree.
-  auto settled = [&] {
-    std::optional<std::pair<double, double>> last, now;
-    Eventually([&] {
-      now = where();
-      const bool same = now && last && *now == *last;
-      last = now;
-      return same;
-    });
-    return now;
-  };
 
   struct Move {
     const char* key;
@@ -76,14 +59,14 @@ TEST_F(DesktopTest, ArrowKeysMoveThePadsSprite) {
   };
   for (const Move& move : {Move{"Right", 1, 0}, Move{"Down", 0, 1}, Move{"Left", -1, 0}, Move{"Up", 0, -1}}) {
     SCOPED_TRACE(move.key);
-    const auto before = settled();
+    const auto before = SettledPadSprite(*placement, *reference);
     ASSERT_TRUE(before);
-    std::optional<std::pair<double, double>> after;
+    std::optional<Point> after;
     // A tap of a tenth of a second spans several frames; a busy machine may
     // need another.
     for (int tap = 0; tap < 5; ++tap) {
       ASSERT_TRUE(program.Tap(move.key));
-      after = settled();
+      after = SettledPadSprite(*placement, *reference);
       ASSERT_TRUE(after) << "the sprite left the screen";
       if (*after != *before) break;
     }

@@ -122,8 +122,9 @@ Picture Unscale(const Picture& shot, const Placement& placement, int width, int 
 double Likeness(const Picture& a, const Picture& b, int tolerance = 24);
 
 // The picture shown whole and uncovered: placed inside the screenshot, and
-// its pixels read back match the reference almost everywhere (anything
-// drawn over it, or cut off, spoils the match).
+// its pixels read back match the reference almost everywhere, and nine in
+// ten of those not of its backdrop colour (anything drawn over it, cut off
+// or a pixel out of place spoils the match).
 bool ShownWhole(const Picture& shot, const Picture& reference, const Placement& placement,
                 double minimumLikeness = 0.98);
 
@@ -173,11 +174,12 @@ struct ProgramOptions {
   // (SDL's virtual joystick, served inside the program by a preloaded
   // library: virtual_pad.cpp).
   bool virtualPad = false;
-  std::filesystem::path executable;  // another program than build/quillon (the harness's own tests)
+  std::filesystem::path executable;  // another program than ProgramPath() (the harness's own tests)
 };
 
-// build/quillon running on an XServer, with a home, configuration and data
-// folders of the test's own, sound going to a file, started in `folder`.
+// The program under test running on an XServer, with a home, configuration
+// and data folders of the test's own, sound going to a file, started in
+// `folder`.
 class Program {
  public:
   Program(const XServer& server, const std::filesystem::path& folder, const ProgramOptions& options);
@@ -209,6 +211,8 @@ class Program {
   bool KeyDown(const std::string& key);
   bool KeyUp(const std::string& key);
   bool Tap(const std::string& key, std::chrono::milliseconds hold = std::chrono::milliseconds(100));
+  // Pressed and released at once, in one go: far shorter than a frame.
+  bool QuickTap(const std::string& key);
   bool Click(int x, int y, int button = 1);
   bool MoveMouse(int x, int y);
   bool Resize(int width, int height);
@@ -234,6 +238,7 @@ class Program {
  private:
   Environment ToolEnvironment() const { return environment_; }
   bool Xdotool(const std::vector<std::string>& arguments) const;
+  Picture Shot(const std::string& window) const;  // import's picture of a window, by id or "root"
   std::vector<unsigned long> VisibleWindows() const;
 
   Environment environment_;
@@ -248,10 +253,17 @@ class Program {
   unsigned long window_ = 0;
 };
 
-// The program's path in the build tree.
+// The program under test: build/quillon, or the one the variable
+// QUILLON_DESKTOP_PROGRAM names (another build of it, such as a branch's:
+// QUILLON_DESKTOP_PROGRAM=../other/build/quillon ctest -L desktop).
 std::filesystem::path ProgramPath();
 
-// A headless run's last picture: `arguments` go before the image, such as
+// A home, configuration, data and cache folder inside `folder` (made here),
+// so that nothing a test runs reads or changes the user's own settings.
+Environment PrivateFolders(const std::filesystem::path& folder);
+
+// A headless run's last picture, by the program under test with the
+// private folders of `folder`: `arguments` go before the image, such as
 // {"--frames", "120", "--keys", "5-20:Right"}. Nothing when it failed.
 std::optional<Picture> HeadlessPicture(const std::filesystem::path& folder, const std::filesystem::path& image,
                                        const std::vector<std::string>& arguments);

@@ -26,7 +26,8 @@ Picture Window(const Picture& picture, int width, int height, double scale, int 
   Picture window(width, height);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      const int px = static_cast<int>(std::floor((x - left) / scale)), py = static_cast<int>(std::floor((y - top) / scale));
+      const int px = static_cast<int>(std::floor((x - left) / scale));
+      const int py = static_cast<int>(std::floor((y - top) / scale));
       if (y < 19) {
         window.Set(x, y, {36, 36, 36});
       } else if (px >= 0 && py >= 0 && px < picture.Width() && py < picture.Height()) {
@@ -70,6 +71,32 @@ TEST(PictureLocation, APictureCoveredOrCutOffIsNotShownWhole) {
   const Picture other = Blocks(48, 64);
   const std::optional<Placement> otherPlacement = LocatePicture(Window(other, 250, 200, 2, 10, 30), game);
   EXPECT_FALSE(otherPlacement && ShownWhole(Window(other, 250, 200, 2, 10, 30), game, *otherPlacement));
+}
+
+// A picture that is mostly backdrop matches almost everywhere even when
+// read back a little out of place, or before its sprite is drawn: its
+// other colours decide.
+TEST(PictureLocation, APictureMostlyBackdropIsShownWholeOnlyWithItsDetail) {
+  Picture game(64, 48);
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 0; x < 64; ++x) game.Set(x, y, {0, 36, 73});
+  }
+  for (int i = 0; i < 8; ++i) {  // an outlined square, as a sprite
+    game.Set(30 + i, 20, {224, 224, 224});
+    game.Set(30 + i, 27, {224, 224, 224});
+    game.Set(30, 20 + i, {224, 224, 224});
+    game.Set(37, 20 + i, {224, 224, 224});
+  }
+  const Picture shot = Window(game, 250, 200, 2, 10, 30);
+  const Placement right{10, 30, 2, 2};
+  EXPECT_TRUE(ShownWhole(shot, game, right));
+  EXPECT_FALSE(ShownWhole(shot, game, Placement{12, 30, 2, 2}));  // a pixel to the right
+  EXPECT_FALSE(ShownWhole(shot, game, Placement{10, 30, 2.06, 2.06}));  // a little too large
+  Picture bare = game;
+  for (int y = 20; y < 28; ++y) {
+    for (int x = 30; x < 38; ++x) bare.Set(x, y, {0, 36, 73});
+  }
+  EXPECT_FALSE(ShownWhole(Window(bare, 250, 200, 2, 10, 30), game, right));  // the sprite not drawn yet
 }
 
 TEST(PictureLocation, ReadsScreenshotsAsImportWritesThem) {

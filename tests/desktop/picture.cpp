@@ -221,7 +221,32 @@ bool ShownWhole(const Picture& shot, const Picture& reference, const Placement& 
       placement.Bottom(reference.Height()) > shot.Height() + slack) {
     return false;
   }
-  return Likeness(Unscale(shot, placement, reference.Width(), reference.Height()), reference) >= minimumLikeness;
+  const Picture shown = Unscale(shot, placement, reference.Width(), reference.Height());
+  if (Likeness(shown, reference) < minimumLikeness) return false;
+  // A console's picture is mostly its backdrop, so a placement a pixel or
+  // more off, or a frame before the game drew its sprites and text, would
+  // still match almost everywhere: the pixels of every other colour must
+  // match too.
+  std::unordered_map<std::uint32_t, long> counts;
+  for (int y = 0; y < reference.Height(); ++y) {
+    for (int x = 0; x < reference.Width(); ++x) ++counts[Key(reference.At(x, y))];
+  }
+  std::uint32_t backdrop = 0;
+  long most = -1;
+  for (const auto& [key, count] : counts) {
+    if (count > most) most = count, backdrop = key;
+  }
+  long detail = 0, alike = 0;
+  for (int y = 0; y < reference.Height(); ++y) {
+    for (int x = 0; x < reference.Width(); ++x) {
+      const Rgb want = reference.At(x, y);
+      if (Key(want) == backdrop) continue;
+      const Rgb got = shown.At(x, y);
+      ++detail;
+      alike += std::abs(want.r - got.r) <= 24 && std::abs(want.g - got.g) <= 24 && std::abs(want.b - got.b) <= 24;
+    }
+  }
+  return detail == 0 || alike >= 0.9 * static_cast<double>(detail);
 }
 
 std::optional<std::pair<double, double>> CentreOf(const Picture& picture, Rgb colour, int left, int top, int right,

@@ -35,6 +35,19 @@ std::vector<std::string> MergedEnvironment(const Environment& changes) {
   return result;
 }
 
+namespace {
+
+// Puts `source` at `target` for the program the child becomes. dup2 does
+// nothing when both are the same, which would leave a close-on-exec
+// descriptor closing at exec: then the flag is taken off instead.
+int HandDown(int source, int target) {
+  if (source != target) return ::dup2(source, target);
+  const int flags = ::fcntl(target, F_GETFD);
+  return flags < 0 ? -1 : ::fcntl(target, F_SETFD, flags & ~FD_CLOEXEC);
+}
+
+}  // namespace
+
 pid_t Spawn(const std::vector<std::string>& arguments, const Environment& environment, const SpawnFiles& files) {
   // The writer of a pipe whose reader has gone gets an error, not a signal
   // that would end the test.
@@ -58,9 +71,9 @@ pid_t Spawn(const std::vector<std::string>& arguments, const Environment& enviro
   for (int target = 0; target < 3; ++target) {
     int source = wanted[target];
     if (source < 0) source = ::open("/dev/null", target == 0 ? O_RDONLY : O_WRONLY);
-    if (source < 0 || ::dup2(source, target) < 0) ::_exit(127);
+    if (source < 0 || HandDown(source, target) < 0) ::_exit(127);
   }
-  if (files.extra >= 0 && ::dup2(files.extra, files.extraAs) < 0) ::_exit(127);
+  if (files.extra >= 0 && HandDown(files.extra, files.extraAs) < 0) ::_exit(127);
   ::execvpe(argv[0], argv.data(), envp.data());
   ::_exit(127);
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -34,25 +35,33 @@ std::string Trimmed(std::string text) {
 
 }  // namespace
 
-std::filesystem::path ProgramPath() { return std::filesystem::path(QUILLON_BINARY_DIR) / "quillon"; }
+std::filesystem::path ProgramPath() {
+  const char* chosen = std::getenv("QUILLON_DESKTOP_PROGRAM");
+  // Made absolute here: the programs start in their test's folder.
+  if (chosen && *chosen) return std::filesystem::absolute(chosen);
+  return std::filesystem::path(QUILLON_BINARY_DIR) / "quillon";
+}
+
+Environment PrivateFolders(const std::filesystem::path& folder) {
+  Environment environment;
+  for (const auto& [variable, name] : {std::pair{"HOME", "home"}, std::pair{"XDG_CONFIG_HOME", "config"},
+                                       std::pair{"XDG_DATA_HOME", "data"}, std::pair{"XDG_CACHE_HOME", "cache"}}) {
+    std::filesystem::create_directories(folder / name);
+    environment[variable] = (folder / name).string();
+  }
+  return environment;
+}
 
 Program::Program(const XServer& server, const std::filesystem::path& folder, const ProgramOptions& options)
     : folder_(folder), audio_(folder / "sound.raw") {
-  std::filesystem::create_directories(folder / "home");
-  std::filesystem::create_directories(folder / "config");
-  std::filesystem::create_directories(folder / "data");
-  std::filesystem::create_directories(folder / "cache");
   environment_ = server.ToolEnvironment();
-  Environment environment = environment_;
   // A window on this server, sound to a file, and every file the program
   // keeps inside the test's folder.
+  Environment environment = PrivateFolders(folder);
+  environment.insert(environment_.begin(), environment_.end());
   environment["SDL_VIDEODRIVER"] = "x11";
   environment["SDL_AUDIODRIVER"] = "disk";
   environment["SDL_DISKAUDIOFILE"] = audio_.Path().string();
-  environment["HOME"] = (folder / "home").string();
-  environment["XDG_CONFIG_HOME"] = (folder / "config").string();
-  environment["XDG_DATA_HOME"] = (folder / "data").string();
-  environment["XDG_CACHE_HOME"] = (folder / "cache").string();
   environment["WAYLAND_DISPLAY"] = std::nullopt;
   environment["QUILLON_UNPACED"] = std::nullopt;
   if (options.virtualPad) {
@@ -155,18 +164,20 @@ std::optional<WindowGeometry> Program::Geometry() const {
   return geometry;
 }
 
-Picture Program::Screenshot() const {
-  if (!window_) return {};
-  const ToolResult shot = RunTool({"import", "-silent", "-window", std::to_string(window_), "ppm:-"}, environment_);
-  if (shot.status != 0) return {};
-  return Picture::FromPpm(shot.output).value_or(Picture{});
+Picture Program::Shot(const std::string& window) const {
+  // Tried again when import fails now and then (as while the window is
+  // being reconfigured).
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const ToolResult shot = RunTool({"import", "-silent", "-window", window, "ppm:-"}, environment_);
+    if (shot.status != 0) continue;
+    if (std::optional<Picture> picture = Picture::FromPpm(shot.output)) return *picture;
+  }
+  return {};
 }
 
-Picture Program::ScreenScreenshot() const {
-  const ToolResult shot = RunTool({"import", "-silent", "-window", "root", "ppm:-"}, environment_);
-  if (shot.status != 0) return {};
-  return Picture::FromPpm(shot.output).value_or(Picture{});
-}
+Picture Program::Screenshot() const { return window_ ? Shot(std::to_string(window_)) : Picture{}; }
+
+Picture Program::ScreenScreenshot() const { return Shot("root"); }
 
 bool Program::Focus() {
   if (!window_ || !Xdotool({"windowfocus", std::to_string(window_)})) return false;
@@ -184,6 +195,8 @@ bool Program::Tap(const std::string& key, std::chrono::milliseconds hold) {
   std::this_thread::sleep_for(hold);
   return KeyUp(key);
 }
+
+bool Program::QuickTap(const std::string& key) { return Xdotool({"key", "--delay", "0", key}); }
 
 bool Program::MoveMouse(int x, int y) {
   return window_ && Xdotool({"mousemove", "--window", std::to_string(window_), std::to_string(x), std::to_string(y)});
@@ -270,7 +283,7 @@ std::optional<Picture> HeadlessPicture(const std::filesystem::path& folder, cons
   std::vector<std::string> command{ProgramPath().string(), "--headless", "--no-debugger", "--screenshot", png.string()};
   command.insert(command.end(), arguments.begin(), arguments.end());
   command.push_back(image.string());
-  if (RunTool(command, {}, Seconds(120)).status != 0) return std::nullopt;
+  if (RunTool(command, PrivateFolders(folder), Seconds(120)).status != 0) return std::nullopt;
   return Picture::ReadPng(png);
 }
 
