@@ -31,6 +31,11 @@ class DesktopTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    if (HasFailure() && program_ && program_->Running()) {
+      // What the window shows as the test ends.
+      const Picture now = program_->Screenshot();
+      if (!now.Empty()) lastShot_ = now;
+    }
     program_.reset();
     server_.reset();
     if (folder_.empty()) return;

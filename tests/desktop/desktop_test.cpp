@@ -8,10 +8,15 @@
 namespace desktop {
 namespace {
 
-TEST_F(DesktopTest, ShowsTheGamesPictureWholeAndUncoveredAtItsShape) {
-  const std::optional<Picture> reference = HeadlessPicture(folder_, Rom("vdp_planes.bin"), {"--frames", "120"});
+// One still picture for each kind of console (the Game Gear's goes through
+// the Master System's machine).
+class ConsolePictureTest : public DesktopTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ConsolePictureTest, ShowsTheGamesPictureWholeAndUncoveredAtItsShape) {
+  const std::filesystem::path image = Rom(GetParam());
+  const std::optional<Picture> reference = HeadlessPicture(folder_, image, {"--frames", "120"});
   ASSERT_TRUE(reference);
-  Program& program = Launch({"--no-debugger", Rom("vdp_planes.bin").string()});
+  Program& program = Launch({"--no-debugger", image.string()});
   ASSERT_NE(program.Window(), 0u) << program.Errors();
 
   const std::optional<Placement> placement = WaitForPicture(*reference);
@@ -24,6 +29,14 @@ TEST_F(DesktopTest, ShowsTheGamesPictureWholeAndUncoveredAtItsShape) {
   EXPECT_EQ(lastShot_.Width(), geometry->width);
   EXPECT_EQ(lastShot_.Height(), geometry->height);
 }
+
+INSTANTIATE_TEST_SUITE_P(Consoles, ConsolePictureTest,
+                         ::testing::Values("vdp_planes.bin", "gg_scene.gg", "sg1000_modes.sg"),
+                         [](const ::testing::TestParamInfo<const char*>& image) {
+                           const std::string name = image.param;
+                           const std::string extension = name.substr(name.rfind('.') + 1);
+                           return extension == "bin" ? "Genesis" : extension == "gg" ? "GameGear" : "Sg1000";
+                         });
 
 TEST_F(DesktopTest, TitleShowsAboutSixtyFramesASecond) {
   Program& program = Launch({"--no-debugger", Rom("vdp_planes.bin").string()});

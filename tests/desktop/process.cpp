@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,7 +66,9 @@ pid_t Spawn(const std::vector<std::string>& arguments, const Environment& enviro
 
   const pid_t pid = ::fork();
   if (pid != 0) return pid;
-  // In the child.
+  // In the child. It ends with the test: a test stopped by ctest's
+  // timeout leaves no X server or program behind.
+  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
   if (directory && ::chdir(directory) != 0) ::_exit(127);
   const int wanted[3] = {files.input, files.output, files.errors};
   for (int target = 0; target < 3; ++target) {
