@@ -1,8 +1,13 @@
 # Helpers shared by every folder's CMakeLists.txt.
 #
-#   quillon_library(name src...)     a subsystem library (static), linked into every program
-#   quillon_program(name src...)     an executable in build/ that links all subsystem libraries
-#   quillon_test(name src...)        a GoogleTest binary in build/, registered with CTest
+#   quillon_library(name src...)           a library of the emulation core (static): no windows,
+#                                          sound devices, files or terminal, and none of SDL, Dear
+#                                          ImGui, minizip or libpng
+#   quillon_frontend_library(name src...)  a library of the front ends (static)
+#   quillon_program(name src...)           an executable in build/ that links every library
+#   quillon_test(name src...)              a GoogleTest binary in build/, registered with CTest
+#
+# The target quillon_core brings the core's libraries alone.
 #
 # Folders only describe their own files; the root CMakeLists.txt calls
 # quillon_finish_links() at the end so that programs see libraries declared in
@@ -19,7 +24,13 @@ endfunction()
 function(quillon_library name)
   add_library(${name} STATIC ${ARGN})
   quillon_target_defaults(${name})
-  set_property(GLOBAL APPEND PROPERTY QUILLON_LIBRARIES ${name})
+  set_property(GLOBAL APPEND PROPERTY QUILLON_CORE_LIBRARIES ${name})
+endfunction()
+
+function(quillon_frontend_library name)
+  add_library(${name} STATIC ${ARGN})
+  quillon_target_defaults(${name})
+  set_property(GLOBAL APPEND PROPERTY QUILLON_FRONTEND_LIBRARIES ${name})
 endfunction()
 
 function(quillon_program name)
@@ -40,11 +51,17 @@ function(quillon_test name)
 endfunction()
 
 function(quillon_finish_links)
-  get_property(libs GLOBAL PROPERTY QUILLON_LIBRARIES)
+  get_property(core GLOBAL PROPERTY QUILLON_CORE_LIBRARIES)
+  get_property(frontend GLOBAL PROPERTY QUILLON_FRONTEND_LIBRARIES)
   get_property(programs GLOBAL PROPERTY QUILLON_PROGRAMS)
+  set(libs ${frontend} ${core})
   foreach(p IN LISTS programs)
     target_link_libraries(${p} PRIVATE "$<LINK_GROUP:RESCAN,${libs}>")
   endforeach()
+  # quillon_core (src/) holds the machines; a program that links it gets
+  # the whole core with it, and nothing of the front ends.
+  list(REMOVE_ITEM core quillon_core)
+  target_link_libraries(quillon_core INTERFACE "$<LINK_GROUP:RESCAN,${core}>")
 endfunction()
 
 # Adds every immediate sub-folder of the current folder that has a CMakeLists.txt.

@@ -83,20 +83,20 @@ void ShowMessages() {
 // stops it (Ctrl+C, a key on a terminal, the end of the input); false when
 // stopped.
 template <typename Done> bool RunUntil(CpuDescriptor& cpu, Done done) {
-  host::ConsoleStartBreakWatch();
+  ConStartBreakWatch();
   bool finished = true;
   for (std::uint32_t n = 1; !done(); ++n) {
     cpu.cpu->run(1);
     if (n % kBreakCheckInterval == 0) {
       ShowMessages();
-      if (host::ConsoleBreakRequested()) {
+      if (ConBreakRequested()) {
         finished = false;
         break;
       }
     }
   }
   ShowMessages();
-  host::ConsoleStopBreakWatch();
+  ConStopBreakWatch();
   if (!finished) ConPrint("Stopped\n");
   return finished;
 }

@@ -6,14 +6,27 @@
 #include "debugger/debugger.h"
 #include "host/host.h"
 
-void ConOpen() { host::ConsoleOpen(); }
-void ConClose() { host::ConsoleClose(); }
-void ConClear() { host::ConsoleClear(); }
-void ConSetTitle(const char* title) { host::ConsoleSetTitle(title); }
+namespace {
 
-int ConWrite(const char* text) { return host::ConsoleWrite(text, std::strlen(text)) ? 1 : 0; }
+// The console installed by the front end; without one, the host's.
+DebugConsole* installed = nullptr;
 
-void ConPutChar(char c) { host::ConsoleWrite(&c, 1); }
+bool Write(const char* text, std::size_t length) {
+  return installed ? installed->Write(text, length) : host::ConsoleWrite(text, length);
+}
+
+}  // namespace
+
+void DbgSetConsole(DebugConsole* console) { installed = console; }
+
+void ConOpen() { installed ? installed->Open() : host::ConsoleOpen(); }
+void ConClose() { installed ? installed->Close() : host::ConsoleClose(); }
+void ConClear() { installed ? installed->Clear() : host::ConsoleClear(); }
+void ConSetTitle(const char* title) { installed ? installed->SetTitle(title) : host::ConsoleSetTitle(title); }
+
+int ConWrite(const char* text) { return Write(text, std::strlen(text)) ? 1 : 0; }
+
+void ConPutChar(char c) { Write(&c, 1); }
 
 void ConPrint(const char* format, ...) {
   // Large enough for the longest text the debugger prints (its help text).
@@ -34,7 +47,11 @@ void ConPrintf(const char* format, ...) {
   ConWrite(buffer);
 }
 
-int ConReadKey() { return host::ConsoleReadKey(); }
+int ConReadKey() { return installed ? installed->ReadKey() : host::ConsoleReadKey(); }
+
+void ConStartBreakWatch() { installed ? installed->StartBreakWatch() : host::ConsoleStartBreakWatch(); }
+bool ConBreakRequested() { return installed ? installed->BreakRequested() : host::ConsoleBreakRequested(); }
+void ConStopBreakWatch() { installed ? installed->StopBreakWatch() : host::ConsoleStopBreakWatch(); }
 
 void ConReadLine(char* buffer, int maximum) {
   int length = 0;

@@ -4,9 +4,35 @@
 // quillon::DebugCpu).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "machine/machine.h"
+
+// ---- the text console
+// Where the debugger (and the program's notes) read and write: a terminal,
+// a pipe, or a capture in tests. The front end installs one.
+class DebugConsole {
+ public:
+  virtual ~DebugConsole() = default;
+  virtual void Open() {}
+  virtual void Close() {}
+  virtual void Clear() {}
+  virtual void SetTitle(const std::string&) {}
+  virtual bool Write(const char* text, std::size_t length) = 0;
+  // Waits for one key: 1 cursor down, 2 up, 3 left, 4 right, otherwise the
+  // character; 0 for a key without a character. At the end of the input it
+  // reads "q" and Enter for ever.
+  virtual int ReadKey() = 0;
+  // While a long command runs (running to an address): whether it should
+  // stop (Ctrl+C, a key on a terminal, the end of the input).
+  virtual void StartBreakWatch() {}
+  virtual bool BreakRequested() { return false; }
+  virtual void StopBreakWatch() {}
+};
+// Installs the console the helpers below use (not owned); null for none.
+void DbgSetConsole(DebugConsole* console);
 
 // ---- console helpers
 void ConOpen();
@@ -22,6 +48,10 @@ void ConPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int ConReadKey();
 // Reads keys into buffer until Enter or maximum characters, echoing them.
 void ConReadLine(char* buffer, int maximum);
+// Around a long command: see DebugConsole.
+void ConStartBreakWatch();
+bool ConBreakRequested();
+void ConStopBreakWatch();
 
 // ---- the processors the debugger knows
 constexpr int kDbgCpuSlots = 16;

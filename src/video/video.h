@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "machine/machine.h"
 
@@ -100,3 +101,24 @@ void ComposeEightBitFrame(quillon::Console console, const quillon::Picture& pict
 // at the display's pixel depth). 1 after presenting, 0 when the surface
 // could not be locked.
 int PresentColourFrame(const std::uint32_t* frame);
+
+// ---- the presented frame, composed from a machine's picture
+
+namespace quillon::video {
+
+// A presented picture: rows of 0x00RRGGBB pixels, packed.
+struct Frame {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;
+};
+
+// The frame every front end presents (and screenshots), 320 x 224 as the
+// consoles' pictures have always been framed:
+//   Genesis: 320 columns, or 256 centred between black bars; the double-height
+//     interlaced picture (448 rows) at 640 x 448, each pixel twice as wide;
+//   Master System, Game Gear, SG-1000: framed by ComposeEightBitFrame.
+// With scanlines the frame is 640 x 448: each row doubled in width with a
+// black row after it (the tall picture fills every row).
+void ComposeFrame(Console console, const Picture& picture, bool scanlines, Frame& frame);
+
+}  // namespace quillon::video

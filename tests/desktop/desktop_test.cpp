@@ -1,144 +1,330 @@
-// The program in a window, used as a player uses it: what it shows, what
-// its title says, the close button, the pad's keys, the sound it plays, and
-// what the paced window costs.
-#include <thread>
+// The desktop on SDL's dummy video and audio drivers with a stand-in machine:
+// start-up, the menu's commands and marks, the window's shapes, the keys,
+// the game's frames (input, picture, sound, states, rewind) and its end.
+#include <gtest/gtest.h>
 
-#include "desktop/desktop_fixture.h"
+#include <cstdlib>
+#include <filesystem>
 
-namespace desktop {
+#include "frontend/desktop/desktop.h"
+#include "support/fake_machine.h"
+#include "support/test_files.h"
+
 namespace {
 
-// One still picture for each kind of console (the Game Gear's goes through
-// the Master System's machine).
-class ConsolePictureTest : public DesktopTest, public ::testing::WithParamInterface<const char*> {};
+namespace fs = std::filesystem;
+using namespace quillon;
+using namespace quillon::desktop;
 
-TEST_P(ConsolePictureTest, ShowsTheGamesPictureWholeAndUncoveredAtItsShape) {
-  const std::filesystem::path image = Rom(GetParam());
-  const std::optional<Picture> reference = HeadlessPicture(folder_, image, {"--frames", "120"});
-  ASSERT_TRUE(reference);
-  Program& program = Launch({"--no-debugger", image.string()});
-  ASSERT_NE(program.Window(), 0u) << program.Errors();
+class DesktopTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string error;
+    ASSERT_TRUE(desktop.Start(error)) << error;
+    desktop.splashMs = 0;
+    desktop.modalMessages = false;
+    line.unpaced = true;
+    line.debugger = false;
+  }
 
-  const std::optional<Placement> placement = WaitForPicture(*reference);
-  ASSERT_TRUE(placement) << "the window never showed the headless run's picture whole";
-  // No smaller than the console's own pixels, square ones, inside the window.
-  EXPECT_GE(placement->scaleX, 0.99) << *placement;
-  EXPECT_NEAR(placement->scaleX / placement->scaleY, 1.0, 0.02) << *placement;
-  const std::optional<WindowGeometry> geometry = program.Geometry();
-  ASSERT_TRUE(geometry);
-  EXPECT_EQ(lastShot_.Width(), geometry->width);
-  EXPECT_EQ(lastShot_.Height(), geometry->height);
+  void Open() { ASSERT_TRUE(desktop.Open(line, factory.Make())); }
+
+  // Runs turns of the loop.
+  void Turns(int count) {
+    for (int i = 0; i < count && !desktop.Quitting(); ++i) desktop.Iterate();
+  }
+
+  static SDL_Event Key(Uint32 type, SDL_Keycode sym, Uint16 mod = 0) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = sym;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+    event.key.keysym.mod = mod;
+    return event;
+  }
+  void Press(SDL_Keycode sym) { desktop.HandleEvent(Key(SDL_KEYDOWN, sym)); }
+  void Release(SDL_Keycode sym) { desktop.HandleEvent(Key(SDL_KEYUP, sym)); }
+
+  frontend::CommandLine line;
+  FakeFactory factory;
+  Desktop desktop;
+};
+
+TEST_F(DesktopTest, StartsWithTheWindowTheMenusMarksAndTheSoundDevice) {
+  Open();
+  int width = 0, height = 0;
+  SDL_GetWindowSize(desktop.window(), &width, &height);
+  EXPECT_EQ(width, kWindowWidth);
+  EXPECT_EQ(height, kWindowHeight);
+  EXPECT_TRUE(SDL_GetWindowFlags(desktop.window()) & SDL_WINDOW_RESIZABLE);
+  EXPECT_STREQ(SDL_GetWindowTitle(desktop.window()), "Quillon .51a");
+  // The rate and buffer items carry marks; "Enabled" none although sound is
+  // on, so that the first click on it turns sound off.
+  EXPECT_TRUE(desktop.Checked(kCmdRate22050));
+  EXPECT_TRUE(desktop.Checked(kCmdBuffers12));
+  EXPECT_FALSE(desktop.Checked(kCmdSoundEnabled));
+  EXPECT_TRUE(desktop.SoundEnabled());
+  EXPECT_NE(desktop.AudioDevice(), 0u);
+  EXPECT_EQ(desktop.AudioRate(), 22050);
+  EXPECT_EQ(SDL_GetAudioDeviceStatus(desktop.AudioDevice()), SDL_AUDIO_PLAYING);
+  desktop.Command(kCmdSoundEnabled);
+  EXPECT_FALSE(desktop.SoundEnabled());
+  EXPECT_FALSE(desktop.Checked(kCmdSoundEnabled));
+  EXPECT_EQ(SDL_GetAudioDeviceStatus(desktop.AudioDevice()), SDL_AUDIO_PAUSED);
 }
 
-INSTANTIATE_TEST_SUITE_P(Consoles, ConsolePictureTest,
-                         ::testing::Values("vdp_planes.bin", "gg_scene.gg", "sg1000_modes.sg"),
-                         [](const ::testing::TestParamInfo<const char*>& image) {
-                           const std::string name = image.param;
-                           const std::string extension = name.substr(name.rfind('.') + 1);
-                           return extension == "bin" ? "Genesis" : extension == "gg" ? "GameGear" : "Sg1000";
-                         });
+TEST_F(DesktopTest, MenuCommandsKeepTheirMarks) {
+  Open();
+  desktop.Command(kCmdRate8192);
+  desktop.Command(kCmdBuffers4);
+  EXPECT_EQ(desktop.SoundRate(), 8192);
+  EXPECT_EQ(desktop.SoundBuffers(), 4);
+  EXPECT_TRUE(desktop.Checked(kCmdRate8192));
+  EXPECT_FALSE(desktop.Checked(kCmdRate22050));
+  EXPECT_TRUE(desktop.Checked(kCmdBuffers4));
+  EXPECT_FALSE(desktop.Checked(kCmdBuffers12));
 
-TEST_F(DesktopTest, TitleShowsAboutSixtyFramesASecond) {
-  Program& program = Launch({"--no-debugger", Rom("vdp_planes.bin").string()});
-  ASSERT_NE(program.Window(), 0u) << program.Errors();
-  std::optional<int> rate;
-  EXPECT_TRUE(Eventually([&] {
-    rate = TitleFramesPerSecond();
-    return rate && *rate >= 55 && *rate <= 65;
-  })) << "title: " << program.Title();
+  desktop.Command(kCmdSimple);
+  desktop.Command(kCmdPause);
+  EXPECT_TRUE(desktop.Checked(kCmdSimple));
+  EXPECT_TRUE(desktop.Paused());
+  EXPECT_TRUE(desktop.Checked(kCmdPause));
+  desktop.Command(40021);  // the German menu's "Sprite Viewer"
+  desktop.Command(40023);  // the Spanish menu's
+  EXPECT_TRUE(desktop.Paused());
+  desktop.Command(kCmdPause);
+  EXPECT_FALSE(desktop.Paused());
+  EXPECT_FALSE(desktop.Quitting());
+  desktop.Command(kCmdExit);
+  EXPECT_TRUE(desktop.Quitting());
 }
 
-TEST_F(DesktopTest, CloseButtonEndsTheProgramWithStatusZero) {
-  Program& program = Launch({"--no-debugger", Rom("vdp_planes.bin").string()});
-  ASSERT_NE(program.Window(), 0u) << program.Errors();
-  ASSERT_TRUE(program.RequestClose());
-  const std::optional<int> status = program.WaitForExit();
-  ASSERT_TRUE(status) << "still running after the close request";
-  EXPECT_EQ(*status, 0) << program.Errors();
+TEST_F(DesktopTest, ScanlinesGiveTheFixedWindowWhereTheWindowWas) {
+  Open();
+  SDL_SetWindowPosition(desktop.window(), 40, 30);
+  desktop.Command(kCmdScanlines);
+  EXPECT_TRUE(desktop.Scanlines());
+  EXPECT_TRUE(desktop.Checked(kCmdScanlines));
+  int x = 0, y = 0, width = 0, height = 0;
+  SDL_GetWindowPosition(desktop.window(), &x, &y);
+  SDL_GetWindowSize(desktop.window(), &width, &height);
+  EXPECT_EQ(x, 40);
+  EXPECT_EQ(y, 30);
+  EXPECT_EQ(width, kScanlineWindowWidth);
+  EXPECT_EQ(height, kScanlineWindowHeight);
+  desktop.Command(kCmdScanlines);
+  SDL_GetWindowSize(desktop.window(), &width, &height);
+  EXPECT_EQ(width, kWindowWidth);
+  EXPECT_EQ(height, kWindowHeight);
 }
 
-TEST_F(DesktopTest, ArrowKeysMoveThePadsSprite) {
-  const std::optional<Picture> reference = HeadlessPicture(folder_, Rom("pad.bin"), {"--frames", "30"});
-  ASSERT_TRUE(reference);
-  Program& program = Launch({"--no-debugger", Rom("pad.bin").string()});
-  ASSERT_NE(program.Window(), 0u) << program.Errors();
-  const std::optional<Placement> placement = WaitForPicture(*reference);
-  ASSERT_TRUE(placement);
-  ASSERT_TRUE(program.Focus());
-
-  struct Move {
-    const char* key;
-    int dx, dy;
+TEST_F(DesktopTest, EventsAndKeys) {
+  Open();
+  const Uint32 id = SDL_GetWindowID(desktop.window());
+  auto windowEvent = [id](Uint8 what, int data1 = 0, int data2 = 0) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = id;
+    event.window.event = what;
+    event.window.data1 = data1;
+    event.window.data2 = data2;
+    return event;
   };
-  for (const Move& move : {Move{"Right", 1, 0}, Move{"Down", 0, 1}, Move{"Left", -1, 0}, Move{"Up", 0, -1}}) {
-    SCOPED_TRACE(move.key);
-    const auto before = SettledPadSprite(*placement, *reference);
-    ASSERT_TRUE(before);
-    std::optional<Point> after;
-    // A tap of a tenth of a second spans several frames; a busy machine may
-    // need another.
-    for (int tap = 0; tap < 5; ++tap) {
-      ASSERT_TRUE(program.Tap(move.key));
-      after = SettledPadSprite(*placement, *reference);
-      ASSERT_TRUE(after) << "the sprite left the screen";
-      if (*after != *before) break;
+  auto text = [](const char* typed) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    std::strncpy(event.text.text, typed, sizeof event.text.text - 1);
+    return event;
+  };
+
+  // '+' and '-' change the frame skip, never below 0.
+  desktop.HandleEvent(text("-"));
+  EXPECT_EQ(desktop.FrameSkip(), 0);
+  for (int i = 0; i < 5; ++i) desktop.HandleEvent(text("+"));
+  desktop.HandleEvent(text("-x"));
+  EXPECT_EQ(desktop.FrameSkip(), 4);
+
+  // Keys are held between their press and release, and let go when the
+  // window loses the keyboard.
+  Press(SDLK_UP);
+  EXPECT_TRUE(desktop.Keys().Held(frontend::Key::kUp));
+  Release(SDLK_UP);
+  EXPECT_FALSE(desktop.Keys().Held(frontend::Key::kUp));
+  Press(SDLK_a);
+  desktop.HandleEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+  EXPECT_FALSE(desktop.Keys().Held(frontend::Key::kA));
+
+  // Alt+Enter switches to full screen and back.
+  desktop.HandleEvent(Key(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT));
+  EXPECT_TRUE(desktop.FullScreen());
+  EXPECT_TRUE(SDL_GetWindowFlags(desktop.window()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+  desktop.HandleEvent(Key(SDL_KEYUP, SDLK_RETURN, KMOD_LALT));
+  desktop.HandleEvent(Key(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT));
+  EXPECT_FALSE(desktop.FullScreen());
+
+  // A window shrunk below its smallest size goes back to it, at the corner.
+  SDL_SetWindowPosition(desktop.window(), 100, 50);
+  desktop.HandleEvent(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 329, 200));
+  int x = 1, y = 1, width = 0, height = 0;
+  SDL_GetWindowPosition(desktop.window(), &x, &y);
+  SDL_GetWindowSize(desktop.window(), &width, &height);
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);
+  EXPECT_EQ(width, kWindowWidth);
+  EXPECT_EQ(height, kWindowHeight);
+
+  // Closing the window ends the program.
+  desktop.HandleEvent(windowEvent(SDL_WINDOWEVENT_CLOSE));
+  EXPECT_TRUE(desktop.Quitting());
+}
+
+TEST_F(DesktopTest, LoadRomStartsTheGameWhoseFramesTakeTheKeysAndAreShown) {
+  WriteFile("game.bin", TinyCartridge(1024));
+  Open();
+  desktop.dialogAnswers = {"game.bin"};
+  desktop.Command(kCmdLoadRom);
+  ASSERT_NE(desktop.game(), nullptr);
+  EXPECT_TRUE(desktop.Running());
+  Press(SDLK_RIGHT);
+  Turns(3);
+  FakeMachine& machine = *factory.last;
+  ASSERT_EQ(machine.inputs.size(), 3u);
+  EXPECT_EQ(machine.inputs[2].pads[0], kButtonRight);
+  EXPECT_EQ(desktop.FramesRun(), 3);
+  EXPECT_NE(std::string(SDL_GetWindowTitle(desktop.window())).find("(Gen/MD)"), std::string::npos);
+
+  // The frame shown is the machine's picture, scaled twice into a window
+  // with room for that, below the menu bar.
+  const int menu = desktop.MenuBarHeight();
+  ASSERT_GT(menu, 0);
+  SDL_SetWindowSize(desktop.window(), 640, 448 + menu);
+  Turns(1);
+  video::Frame frame;
+  video::ComposeFrame(Console::kGenesis, machine.picture(), false, frame);
+  int width = 0, height = 0;
+  ASSERT_EQ(SDL_GetRendererOutputSize(desktop.renderer(), &width, &height), 0);
+  ASSERT_EQ(width, 640);
+  ASSERT_EQ(height, 448 + menu);
+  std::vector<std::uint32_t> shown(static_cast<std::size_t>(width) * height);
+  ASSERT_EQ(SDL_RenderReadPixels(desktop.renderer(), nullptr, SDL_PIXELFORMAT_RGB888, shown.data(), width * 4), 0)
+      << SDL_GetError();
+  int wrong = 0;
+  for (int y = 0; y < 448; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      const std::uint32_t got = shown[static_cast<std::size_t>(y + menu) * width + x] & 0xFFFFFF;
+      const std::uint32_t want = frame.pixels[static_cast<std::size_t>(y / 2) * 320 + x / 2] & 0xFFFFFF;
+      if (got != want && ++wrong <= 3) ADD_FAILURE() << "pixel " << x << "," << y << std::hex << ": " << got;
     }
-    const double dx = after->first - before->first, dy = after->second - before->second;
-    EXPECT_EQ(dx > 0.5, move.dx > 0) << dx;
-    EXPECT_EQ(dx < -0.5, move.dx < 0) << dx;
-    EXPECT_EQ(dy > 0.5, move.dy > 0) << dy;
-    EXPECT_EQ(dy < -0.5, move.dy < 0) << dy;
   }
+  EXPECT_EQ(wrong, 0);
+
+  // Load Rom stops the game even when cancelled.
+  desktop.dialogAnswers = {""};
+  desktop.Command(kCmdLoadRom);
+  EXPECT_FALSE(desktop.Running());
+  Turns(2);
+  EXPECT_EQ(machine.inputs.size(), 4u);
+  EXPECT_TRUE(desktop.Told().empty());
 }
 
-TEST_F(DesktopTest, SoundPlaysWithoutGapsWhileTheGameRuns) {
-  Program& program = Launch({"--no-debugger", Rom("demo.bin").string()});
-  ASSERT_NE(program.Window(), 0u) << program.Errors();
-  // A tenth of a second at the default sound rate (22,050 Hz, two 16-bit
-  // channels): the demo's music has no rest that long.
-  constexpr std::uintmax_t kSpan = 22050 * 4 / 10;
-  // The device starts once the game runs; from the first sound on, every
-  // span plays the music.
-  ASSERT_TRUE(Eventually([&] {
-    const std::optional<SoundSpan> span = program.Audio().Next(kSpan);
-    return span && span->Audible();
-  })) << "the sound file stayed silent";
-  for (int i = 0; i < 10; ++i) {
-    const std::optional<SoundSpan> span = program.Audio().Next(kSpan);
-    ASSERT_TRUE(span) << "the sound device stopped writing";
-    EXPECT_TRUE(span->Audible()) << "span " << i << ": rms " << span->rms << ", peak " << span->peak;
-  }
+TEST_F(DesktopTest, AFailedLoadEndsTheGameThatRanAndStartsNothing) {
+  WriteFile("game.sms", Pattern(1024));
+  WriteFile("bad.bin", {0xEE});
+  FakeMachine::ramSize = 8;
+  Open();
+  desktop.OpenImageFile("game.sms");
+  Turns(1);
+  factory.last->WriteRam(0, 7);
+  desktop.OpenImageFile("bad.bin");
+  EXPECT_EQ(desktop.game(), nullptr);
+  EXPECT_EQ(desktop.Told(), std::vector<std::string>{"this image cannot start"});
+  EXPECT_EQ(ReadAll("game.srm").at(0), 7) << "the game that ran wrote its data";
+  // An overlong path is refused before anything ends.
+  desktop.OpenImageFile("game.sms");
+  desktop.OpenImageFile(std::string(300, 'a') + ".bin");
+  EXPECT_NE(desktop.game(), nullptr);
+  FakeMachine::ramSize = 0;
 }
 
-// Not a pass criterion: the paced window's CPU use and how long a player
-// waits for the first picture, printed for the notes (the test only checks
-// they could be measured).
-TEST_F(DesktopTest, MeasuresTheTimeToTheFirstPictureAndTheCpuUseOfThePacedWindow) {
-  const std::optional<Picture> reference = HeadlessPicture(folder_, Rom("vdp_planes.bin"), {"--frames", "120"});
-  ASSERT_TRUE(reference);
-  Program& program = Launch({"--no-debugger", Rom("vdp_planes.bin").string()});
-  ASSERT_NE(program.Window(), 0u) << program.Errors();
-  const Seconds toWindow = Clock::now() - program.Started();
-  ASSERT_TRUE(WaitForPicture(*reference));
-  const Seconds toPicture = Clock::now() - program.Started();
+TEST_F(DesktopTest, TheFrameSkipLeavesGenesisFramesUndrawn) {
+  WriteFile("game.bin", TinyCartridge(1024));
+  Open();
+  desktop.OpenImageFile("game.bin");
+  Turns(2);
+  desktop.HandleEvent([] {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    std::strcpy(event.text.text, "++");
+    return event;
+  }());
+  Turns(6);
+  // Drawn, then skipped twice, in turn; the change takes effect when the
+  // countdown is next reloaded, after the frame drawn at 0.
+  EXPECT_EQ(factory.last->drawing, (std::vector<bool>{true, true, true, false, false, true, false, false}));
+}
 
-  const Seconds cpuBefore = program.CpuTime();
-  const Clock::time_point from = Clock::now();
-  std::this_thread::sleep_for(std::chrono::seconds(5));  // the span measured
-  const Seconds cpu = program.CpuTime() - cpuBefore;
-  const Seconds wall = Clock::now() - from;
-  const double percent = 100 * cpu / wall;
-  const std::optional<int> rate = TitleFramesPerSecond();
-  ASSERT_TRUE(program.Running());
+TEST_F(DesktopTest, StateKeysAndTheFrameLimit) {
+  WriteFile("game.bin", TinyCartridge(1024));
+  line.frames = 6;
+  Open();
+  desktop.OpenImageFile("game.bin");
+  Turns(1);
+  Press(SDLK_F7);  // slot 1
+  Turns(1);
+  Release(SDLK_F7);
+  Press(SDLK_F5);  // saved after this frame, the third
+  Turns(1);
+  Release(SDLK_F5);
+  Turns(1);
+  Press(SDLK_F8);  // loaded after the fifth
+  Turns(1);
+  Release(SDLK_F8);
+  EXPECT_EQ(ReadAll("game.gs1"), (std::vector<std::uint8_t>{'F', 'A', 'K', 'E', 3, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(factory.last->frame_count(), 3u);
+  EXPECT_FALSE(desktop.Quitting());
+  Turns(5);
+  EXPECT_EQ(desktop.FramesRun(), 6);
+  EXPECT_TRUE(desktop.Quitting()) << "six frames were asked for";
+}
 
-  std::cout << "[ measured ] start to window " << toWindow.count() << " s, start to the game's picture "
-            << toPicture.count() << " s; paced window: " << percent << "% of one core over " << wall.count()
-            << " s at " << rate.value_or(-1) << " frames/s\n";
-  RecordProperty("seconds_to_window", std::to_string(toWindow.count()));
-  RecordProperty("seconds_to_picture", std::to_string(toPicture.count()));
-  RecordProperty("cpu_percent_of_one_core", std::to_string(percent));
-  EXPECT_GT(cpu.count(), 0);
+TEST_F(DesktopTest, HoldingBackspaceStepsBackThroughTheGamesFrames) {
+  WriteFile("game.gg", Pattern(1024));
+  Open();
+  desktop.OpenImageFile("game.gg");
+  Turns(20);
+  EXPECT_EQ(factory.last->frame_count(), 20u);
+  Press(SDLK_BACKSPACE);
+  Turns(5);
+  // Each step loads the state before a frame and runs that frame again to
+  // show it: 19, 18, 17, 16, 15 frames in.
+  EXPECT_EQ(factory.last->frame_count(), 16u);
+  EXPECT_EQ(desktop.FramesRun(), 20) << "stepping back runs no frame of the game's own";
+  Release(SDLK_BACKSPACE);
+  Turns(2);
+  EXPECT_EQ(factory.last->frame_count(), 18u);
+  // Back to the start and no further: the picture stays.
+  Press(SDLK_BACKSPACE);
+  Turns(40);
+  EXPECT_EQ(factory.last->frame_count(), 1u);
+  EXPECT_GT(desktop.History().MemoryBytes(), 0u);
+}
+
+TEST_F(DesktopTest, SoundIsQueuedOnlyWhileItIsOnAndTheGameRuns) {
+  WriteFile("game.sg", Pattern(1024));
+  line.rate = 11025;
+  Open();
+  EXPECT_EQ(desktop.AudioRate(), 11025);
+  desktop.Command(kCmdRate8192);
+  desktop.OpenImageFile("game.sg");
+  EXPECT_EQ(factory.last->options.sampleRate, 8192) << "a new rate reaches the next game";
+  EXPECT_EQ(desktop.AudioRate(), 8192) << "and the device plays at the game's rate";
+  desktop.Command(kCmdSoundEnabled);  // off
+  Turns(3);
+  EXPECT_EQ(SDL_GetQueuedAudioSize(desktop.AudioDevice()), 0u);
 }
 
 }  // namespace
-}  // namespace desktop

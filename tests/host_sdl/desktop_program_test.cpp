@@ -43,9 +43,14 @@ class DesktopProgramTest : public ::testing::Test {
 };
 
 TEST_F(DesktopProgramTest, RunsAGameInAWindowAndEndsAtItsFrameLimit) {
-  EXPECT_EQ(Run("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy", "--unpaced --no-debugger --frames 30 " + rom), 0)
-      << errors;
-  EXPECT_EQ(errors.find("running headless"), std::string::npos) << errors;
+  for (const char* image : {"vdp_planes.bin", "sms_scene.sms", "sg1000_modes.sg"}) {
+    SCOPED_TRACE(image);
+    const std::string path = std::string(QUILLON_BINARY_DIR) + "/roms/" + image;
+    EXPECT_EQ(Run("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy", "--unpaced --no-debugger --frames 30 " + path), 0)
+        << errors;
+    EXPECT_EQ(errors.find("running headless"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("rror"), std::string::npos) << errors;
+  }
 }
 
 TEST_F(DesktopProgramTest, WithoutADisplayItSaysSoAndRunsHeadless) {

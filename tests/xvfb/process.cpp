@@ -11,11 +11,11 @@
 #include <cstring>
 #include <thread>
 
-#include "desktop/process.h"
+#include "xvfb/process.h"
 
 extern char** environ;
 
-namespace desktop {
+namespace xvfb {
 
 std::vector<std::string> MergedEnvironment(const Environment& changes) {
   std::map<std::string, std::string> merged;
@@ -161,4 +161,4 @@ bool Eventually(const std::function<bool()>& done, Seconds timeout, std::chrono:
   }
 }
 
-}  // namespace desktop
+}  // namespace xvfb

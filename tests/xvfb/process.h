@@ -1,9 +1,9 @@
 // The harness's own plumbing for child processes (not for the tests).
 #pragma once
 
-#include "desktop/harness.h"
+#include "xvfb/harness.h"
 
-namespace desktop {
+namespace xvfb {
 
 // Where a child's standard streams go (-1: /dev/null), the folder it starts
 // in, and one more descriptor handed down under a number of its own.
@@ -27,12 +27,12 @@ std::optional<int> WaitForChild(pid_t pid, Seconds timeout);
 // Asks a child to end, then makes it, and collects it.
 void EndChild(pid_t pid);
 
-}  // namespace desktop
+}  // namespace xvfb
 
-namespace desktop {
+namespace xvfb {
 
 // Sends `window` on `display` the request to close that a window manager's
 // close button sends.
 bool SendDeleteWindow(const std::string& display, unsigned long window);
 
-}  // namespace desktop
+}  // namespace xvfb

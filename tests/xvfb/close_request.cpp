@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace desktop {
+namespace xvfb {
 
 bool SendDeleteWindow(const std::string& display, unsigned long window) {
   ::Display* connection = XOpenDisplay(display.c_str());
@@ -24,4 +24,4 @@ bool SendDeleteWindow(const std::string& display, unsigned long window) {
   return sent;
 }
 
-}  // namespace desktop
+}  // namespace xvfb

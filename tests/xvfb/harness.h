@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace desktop {
+namespace xvfb {
 
 using Seconds = std::chrono::duration<double>;
 using Clock = std::chrono::steady_clock;
@@ -268,4 +268,4 @@ Environment PrivateFolders(const std::filesystem::path& folder);
 std::optional<Picture> HeadlessPicture(const std::filesystem::path& folder, const std::filesystem::path& image,
                                        const std::vector<std::string>& arguments);
 
-}  // namespace desktop
+}  // namespace xvfb

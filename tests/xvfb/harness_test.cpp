@@ -3,9 +3,9 @@
 // reading `import`'s screenshots, and the virtual controller.
 #include <cmath>
 
-#include "desktop/desktop_fixture.h"
+#include "xvfb/window_fixture.h"
 
-namespace desktop {
+namespace xvfb {
 namespace {
 
 // A picture of blocks in eight colours (black among them), none repeating
@@ -115,7 +115,7 @@ TEST(PictureLocation, ReadsScreenshotsAsImportWritesThem) {
 
 // The virtual controller, plugged into a stand-in SDL program: SDL reports
 // it as a game controller plugged in, and its buttons as the controller's.
-TEST_F(DesktopTest, VirtualPadIsAGameControllerPluggedIntoTheProgram) {
+TEST_F(WindowTest, VirtualPadIsAGameControllerPluggedIntoTheProgram) {
   ProgramOptions options;
   options.executable = QUILLON_CONTROLLER_PROBE;
   options.virtualPad = true;
@@ -142,4 +142,4 @@ TEST_F(DesktopTest, VirtualPadIsAGameControllerPluggedIntoTheProgram) {
 }
 
 }  // namespace
-}  // namespace desktop
+}  // namespace xvfb

@@ -12,9 +12,9 @@
 #include <sstream>
 #include <thread>
 
-#include "desktop/process.h"
+#include "xvfb/process.h"
 
-namespace desktop {
+namespace xvfb {
 
 namespace {
 
@@ -287,4 +287,4 @@ std::optional<Picture> HeadlessPicture(const std::filesystem::path& folder, cons
   return Picture::ReadPng(png);
 }
 
-}  // namespace desktop
+}  // namespace xvfb

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <fstream>
 
-#include "desktop/harness.h"
+#include "xvfb/harness.h"
 
-namespace desktop {
+namespace xvfb {
 
 std::uintmax_t DiskAudio::Size() const {
   std::error_code error;
@@ -49,4 +49,4 @@ std::optional<SoundSpan> DiskAudio::Next(std::uintmax_t bytes, Seconds timeout) 
   return Span(from, from + bytes);
 }
 
-}  // namespace desktop
+}  // namespace xvfb

@@ -10,11 +10,11 @@
 #include <regex>
 #include <sstream>
 
-#include "desktop/harness.h"
+#include "xvfb/harness.h"
 
-namespace desktop {
+namespace xvfb {
 
-class DesktopTest : public ::testing::Test {
+class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string missing = MissingTool({"Xvfb", "xdotool", "import"});
@@ -175,4 +175,4 @@ class DesktopTest : public ::testing::Test {
   Picture lastShot_;
 };
 
-}  // namespace desktop
+}  // namespace xvfb

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <thread>
 
-#include "desktop/desktop_fixture.h"
+#include "xvfb/window_fixture.h"
 #include "settings/settings.h"
 
-namespace desktop {
+namespace xvfb {
 namespace {
 
 using namespace std::chrono_literals;
@@ -45,7 +45,7 @@ std::filesystem::path SettingsFile(const std::filesystem::path& folder) {
 }
 
 // Defect: cancel in File > Load Rom stopped the running game for good.
-TEST_F(DesktopTest, DISABLED_CancelInTheOpenDialogKeepsTheGamePlaying) {
+TEST_F(WindowTest, DISABLED_CancelInTheOpenDialogKeepsTheGamePlaying) {
   Program& program = Launch({"--no-debugger", Rom("demo.bin").string()});
   ASSERT_NE(program.Window(), 0u) << program.Errors();
   ASSERT_TRUE(program.Focus());
@@ -63,7 +63,7 @@ TEST_F(DesktopTest, DISABLED_CancelInTheOpenDialogKeepsTheGamePlaying) {
 
 // Defect: stopped emulation replayed the last ~200 ms of sound in a loop;
 // and the title's frame rate went on counting while paused.
-TEST_F(DesktopTest, DISABLED_PausedOutputIsSilent) {
+TEST_F(WindowTest, DISABLED_PausedOutputIsSilent) {
   Program& program = Launch({"--no-debugger", Rom("demo.bin").string()});
   ASSERT_NE(program.Window(), 0u) << program.Errors();
   ASSERT_TRUE(program.Focus());
@@ -82,7 +82,7 @@ TEST_F(DesktopTest, DISABLED_PausedOutputIsSilent) {
 }
 
 // Defect: while the debugger waited on the terminal, the window was dead.
-TEST_F(DesktopTest, DISABLED_CloseWorksWhileTheDebuggerWaits) {
+TEST_F(WindowTest, DISABLED_CloseWorksWhileTheDebuggerWaits) {
   ProgramOptions options;
   options.arguments = {Rom("vdp_planes.bin").string()};  // the debugger waits at the first instruction
   options.keepInputOpen = true;  // and its input never ends
@@ -96,7 +96,7 @@ TEST_F(DesktopTest, DISABLED_CloseWorksWhileTheDebuggerWaits) {
 
 // Defect: key taps shorter than a frame were lost (the keys' state was
 // read at the start of each frame only).
-TEST_F(DesktopTest, DISABLED_AKeyTapShorterThanAFrameMovesThePad) {
+TEST_F(WindowTest, DISABLED_AKeyTapShorterThanAFrameMovesThePad) {
   const std::optional<Picture> reference = HeadlessPicture(folder_, Rom("pad.bin"), {"--frames", "30"});
   ASSERT_TRUE(reference);
   Program& program = Launch({"--no-debugger", Rom("pad.bin").string()});
@@ -118,7 +118,7 @@ TEST_F(DesktopTest, DISABLED_AKeyTapShorterThanAFrameMovesThePad) {
 // Scale and resize: the window opens at the largest whole scale that fits
 // (3x on 1920 x 1080), and any size keeps the picture whole, uncovered and
 // of the console's shape.
-TEST_F(DesktopTest, DISABLED_ScaleAndResizeKeepThePictureWholeAndUncovered) {
+TEST_F(WindowTest, DISABLED_ScaleAndResizeKeepThePictureWholeAndUncovered) {
   const std::optional<Picture> reference = HeadlessPicture(folder_, Rom("vdp_planes.bin"), {"--frames", "120"});
   ASSERT_TRUE(reference);
   Program& program = Launch({"--no-debugger", Rom("vdp_planes.bin").string()});
@@ -151,7 +151,7 @@ TEST_F(DesktopTest, DISABLED_ScaleAndResizeKeepThePictureWholeAndUncovered) {
 }
 
 // A key remapped in the settings file moves the pad; the old key no longer does.
-TEST_F(DesktopTest, DISABLED_ARemappedKeyMovesThePad) {
+TEST_F(WindowTest, DISABLED_ARemappedKeyMovesThePad) {
   settings::Settings remapped;
   remapped.keys.genesis[0].right = {"N"};  // a key nothing else uses
   ASSERT_EQ(settings::SaveSettings(remapped, SettingsFile(folder_).string()), "");
@@ -176,7 +176,7 @@ TEST_F(DesktopTest, DISABLED_ARemappedKeyMovesThePad) {
 }
 
 // Settings survive a restart: a size chosen in one run is the next run's.
-TEST_F(DesktopTest, DISABLED_SettingsSurviveARestart) {
+TEST_F(WindowTest, DISABLED_SettingsSurviveARestart) {
   WindowGeometry chosen;
   {
     Program& program = Launch({"--no-debugger", Rom("vdp_planes.bin").string()});
@@ -208,7 +208,7 @@ TEST_F(DesktopTest, DISABLED_SettingsSurviveARestart) {
 }
 
 // File > Recent lists the images opened, the latest first, across runs.
-TEST_F(DesktopTest, DISABLED_RecentFilesRememberTheImagesOpened) {
+TEST_F(WindowTest, DISABLED_RecentFilesRememberTheImagesOpened) {
   for (const char* image : {"pad.bin", "vdp_planes.bin"}) {
     Program& program = Launch({"--no-debugger", Rom(image).string()});
     ASSERT_NE(program.Window(), 0u) << program.Errors();
@@ -237,7 +237,7 @@ TEST_F(DesktopTest, DISABLED_RecentFilesRememberTheImagesOpened) {
 
 // Pause holds the game (keys do nothing), reset starts it again, and
 // fast-forward runs faster than 60 frames a second while its key is held.
-TEST_F(DesktopTest, DISABLED_PauseResetAndFastForward) {
+TEST_F(WindowTest, DISABLED_PauseResetAndFastForward) {
   const std::optional<Picture> reference = HeadlessPicture(folder_, Rom("pad.bin"), {"--frames", "30"});
   ASSERT_TRUE(reference);
   Program& program = Launch({"--no-debugger", Rom("pad.bin").string()});
@@ -277,7 +277,7 @@ TEST_F(DesktopTest, DISABLED_PauseResetAndFastForward) {
 // A game controller plugged in while the game runs (SDL's virtual joystick,
 // attached inside the program by the harness's preloaded virtual pad)
 // drives pad 1 with the default mapping.
-TEST_F(DesktopTest, DISABLED_AVirtualControllerMovesThePad) {
+TEST_F(WindowTest, DISABLED_AVirtualControllerMovesThePad) {
   const std::optional<Picture> reference = HeadlessPicture(folder_, Rom("pad.bin"), {"--frames", "30"});
   ASSERT_TRUE(reference);
   ProgramOptions options;
@@ -309,4 +309,4 @@ TEST_F(DesktopTest, DISABLED_AVirtualControllerMovesThePad) {
 }
 
 }  // namespace
-}  // namespace desktop
+}  // namespace xvfb

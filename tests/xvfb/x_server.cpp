@@ -5,9 +5,9 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "desktop/process.h"
+#include "xvfb/process.h"
 
-namespace desktop {
+namespace xvfb {
 
 std::unique_ptr<XServer> XServer::Start(int width, int height, std::string& why) {
   const std::string missing = MissingTool({"Xvfb"});
@@ -59,4 +59,4 @@ std::unique_ptr<XServer> XServer::Start(int width, int height, std::string& why)
 
 XServer::~XServer() { EndChild(pid_); }
 
-}  // namespace desktop
+}  // namespace xvfb

@@ -8,9 +8,9 @@
 #include <ostream>
 #include <unordered_map>
 
-#include "desktop/harness.h"
+#include "xvfb/harness.h"
 
-namespace desktop {
+namespace xvfb {
 
 Rgb Picture::At(int x, int y) const {
   const std::size_t at = (static_cast<std::size_t>(y) * width_ + x) * 3;
@@ -265,4 +265,4 @@ std::optional<std::pair<double, double>> CentreOf(const Picture& picture, Rgb co
   return std::make_pair(sumX / count, sumY / count);
 }
 
-}  // namespace desktop
+}  // namespace xvfb

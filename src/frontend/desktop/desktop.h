@@ -1,0 +1,246 @@
+// The desktop: SDL2 window, renderer and audio device, with the menu and the
+// open dialog drawn by Dear ImGui. It owns the loop: events, input, a frame
+// of the machine, presenting, queueing the frame's sound on the audio device
+// and pacing on it, the frame rate in the title. Loading an image, saving,
+// loading and resetting happen between frames. Holding Backspace steps back
+// through the last 30 seconds or so.
+#pragma once
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "frontend/frontend.h"
+
+namespace quillon::desktop {
+
+// Menu command ids (the menu resources' item ids).
+enum MenuCommand : int {
+  kCmdLoadRom = 40001,
+  kCmdExit = 40002,
+  kCmdAbout = 40005,
+  kCmdScanlines = 40006,
+  kCmdSoundEnabled = 40007,
+  kCmdRate8192 = 40009,
+  kCmdRate11025 = 40011,
+  kCmdRate22050 = 40012,
+  kCmdBuffers4 = 40015,
+  kCmdBuffers8 = 40016,
+  kCmdBuffers12 = 40017,
+  kCmdBuffers24 = 40018,
+  kCmdSimple = 40019,
+  kCmdPause = 40020,  // "Sprite Viewer" in the English and Italian menus
+};
+
+// The window's sizes: resizable, and fixed for the scanline picture.
+constexpr int kWindowWidth = 330, kWindowHeight = 265;
+constexpr int kScanlineWindowWidth = 650, kScanlineWindowHeight = 490;
+
+// The frame's key of an SDL key, or Key::kNone.
+frontend::Key KeyFromSdl(const SDL_Keysym& key);
+// A menu text without its access-key marks ('&' marks the next letter, "&&"
+// is a plain '&').
+std::string MenuLabel(const char* text);
+// Where a picture goes in an area: as large as fits, aspect ratio kept,
+// centred; a whole-number scale when it loses little of the size, so that
+// every source pixel (and every scanline) is drawn equally thick.
+SDL_Rect FitPicture(int pictureWidth, int pictureHeight, int areaWidth, int areaHeight);
+// A pattern list of an open-dialog filter ("*.SMD;*.BIN") against a file
+// name, without regard to case; "*.*" takes every name.
+bool MatchesFilter(const std::string& name, const std::string& patterns);
+// The splash picture, made on the spot: the program's name in large letters.
+// XRGB8888 pixels, rows packed.
+std::vector<std::uint32_t> SplashPicture(int& width, int& height);
+// How many frames of sound are kept queued on the device for a "Buffers"
+// choice: a quarter of them, at least two.
+int QueuedFramesFor(int buffers);
+
+// The title of the window while a console runs.
+std::string FrameRateTitle(Console console, unsigned fps, int frameSkip);
+
+class Desktop {
+ public:
+  Desktop();
+  ~Desktop();
+  Desktop(const Desktop&) = delete;
+  Desktop& operator=(const Desktop&) = delete;
+
+  // Starts SDL's video and makes sure a window with a renderer can be
+  // opened. False with the reason when there is no usable display.
+  bool Start(std::string& error);
+
+  // The program in a window until it is closed: the splash, the main window,
+  // the sound device, the command line's image, then the loop. Returns the
+  // exit status.
+  int Run(const frontend::CommandLine& line, const frontend::MachineFactory& factory);
+
+  // ---- the parts of Run, for tests
+  // The splash (unless splashMs is 0), the main window and the sound device.
+  bool Open(const frontend::CommandLine& line, const frontend::MachineFactory& factory);
+  // One turn of the loop: events, the commands they gave, a frame (or, with
+  // nothing running, a wait for events), pacing.
+  void Iterate();
+  bool Quitting() const { return quit_; }
+  void Close();
+
+  // What the menu does with a command id (as a click does).
+  void Command(int id);
+  // Ends the running game and starts the image at path (as Load Rom does
+  // with the path chosen).
+  void OpenImageFile(const std::string& path);
+  // An SDL event, as the loop takes it.
+  void HandleEvent(const SDL_Event& event);
+
+  // ---- settings
+  int splashMs = 3000;
+  // Messages are shown in message boxes that wait for the user; without,
+  // they are only recorded and printed on stderr (tests).
+  bool modalMessages = true;
+  // The open dialog is answered with these paths, in turn, without being
+  // shown (an empty one cancels it); with none left it is shown.
+  std::vector<std::string> dialogAnswers;
+
+  // ---- inspection
+  SDL_Window* window() const { return window_; }
+  SDL_Renderer* renderer() const { return renderer_; }
+  int MenuBarHeight() const { return menuBarHeight_; }
+  bool Checked(int id) const { return checked_.count(id) != 0; }
+  frontend::Game* game() const { return game_.get(); }
+  bool Running() const { return running_; }
+  long FramesRun() const { return framesRun_; }
+  int FrameSkip() const { return frameSkip_; }
+  bool Scanlines() const { return scanlines_; }
+  bool FullScreen() const { return fullScreen_; }
+  bool Paused() const { return pause_; }
+  bool SoundEnabled() const { return soundEnabled_; }
+  int SoundRate() const { return rate_; }
+  int SoundBuffers() const { return buffers_; }
+  SDL_AudioDeviceID AudioDevice() const { return audioDevice_; }
+  int AudioRate() const { return audioRate_; }
+  const frontend::RewindHistory& History() const { return history_; }
+  const frontend::KeyState& Keys() const { return keys_; }
+  const video::Frame& ShownFrame() const { return frame_; }
+  const std::vector<std::string>& Told() const { return told_; }
+
+ private:
+  // Messages: a message box over the window (recorded for tests).
+  class WindowReporter : public frontend::Reporter {
+   public:
+    explicit WindowReporter(Desktop& desktop) : desktop_(desktop) {}
+    void Show(const std::string& text, const std::string& caption) override;
+
+   private:
+    Desktop& desktop_;
+  };
+  using Clock = std::chrono::steady_clock;
+
+  // ---- the loop (desktop.cpp)
+  void ServeCommands();
+  void StartGame(frontend::Image image);
+  void EndGame();
+  void ChooseRate(int id, int rate);
+  void ChooseBuffers(int id, int buffers);
+  void SwitchScanlines();
+  void SwitchFullScreen();
+  void ShowAbout();
+  void Check(int id, bool checked) {
+    if (checked) {
+      checked_.insert(id);
+    } else {
+      checked_.erase(id);
+    }
+  }
+
+  // ---- frames (frames.cpp)
+  void RunFrame();
+  void UpdateTitle();
+  void Pace();
+
+  // ---- the window (window.cpp)
+  bool CreateMainWindow(std::string& error);
+  void DestroyMainWindow();
+  void ShowSplash();
+  // Draws the window: black, the last frame below the menu bar, the menu,
+  // whatever `gui` adds; then presents it.
+  void Render(const std::function<void()>& gui = nullptr);
+  void Present(const video::Frame& frame);
+  void KeepMinimumSize(int width, int height);
+
+  // ---- the menu, dialogs and message boxes (menu.cpp, dialogs.cpp)
+  void DrawMenuBar();
+  // Runs events and drawing for a modal window over the main window until
+  // `done` is set or the window is closed.
+  void RunModal(const std::function<void()>& gui, const bool& done);
+  // The open dialog: the chosen path, or empty when cancelled.
+  std::string ChooseImage();
+  void ShowMessage(const std::string& text, const std::string& caption);
+
+  // ---- sound (audio.cpp)
+  bool OpenAudio(int rate);
+  void CloseAudio();
+  void QueueSound(const Sound& sound);
+  void SetSoundPlaying(bool playing);
+
+  frontend::CommandLine line_;
+  frontend::MachineFactory factory_;
+  WindowReporter reporter_{*this};
+  std::vector<std::string> told_;
+  frontend::TerminalDebugConsole console_;
+  int language_ = 1033;
+  bool started_ = false, ownsVideo_ = false, opened_ = false;
+  bool quit_ = false;
+
+  // The window.
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int textureWidth_ = 0, textureHeight_ = 0;
+  int menuBarHeight_ = 19;
+  std::string title_;
+  video::Frame frame_;  // the frame shown last
+  bool imgui_ = false;
+
+  // The menu's commands waiting to be served between frames, and its marks.
+  std::vector<int> commands_;
+  std::set<int> checked_;
+
+  // Options.
+  bool scanlines_ = false;
+  bool fullScreen_ = false;
+  bool simple_ = false;
+  bool pause_ = false;
+  int frameSkip_ = 0;
+  int skipCountdown_ = 0;
+  bool soundEnabled_ = true;
+  int rate_ = frontend::kDefaultSoundRate;  // for the next game
+  int buffers_ = 12;
+  bool paced_ = true;
+
+  // The game.
+  std::unique_ptr<frontend::Game> game_;
+  bool running_ = false;
+  long framesRun_ = 0;   // over the whole run (the frame limit counts them)
+  long gameFrames_ = 0;  // of the game running
+  frontend::KeyState keys_;
+  frontend::StateKeys stateKeys_;
+  frontend::RewindHistory history_;
+  std::vector<std::uint8_t> rewound_;
+  std::string dialogDirectory_;
+
+  // Frame rate and pacing.
+  std::uint32_t fps_ = 0, fpsFrames_ = 0, fpsSecondStart_ = 0;
+  Clock::time_point nextFrame_{};
+
+  // Sound.
+  bool audioInitialised_ = false;
+  SDL_AudioDeviceID audioDevice_ = 0;
+  int audioRate_ = 0;
+  std::uint32_t frameSoundBytes_ = 0;
+};
+
+}  // namespace quillon::desktop

@@ -1,0 +1,247 @@
+// The desktop's window: its shapes, the frame scaled into it below the menu
+// bar, and the splash shown at start.
+#include <imgui.h>
+#include <backends/imgui_impl_sdl.h>
+#include <backends/imgui_impl_sdlrenderer.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "frontend/desktop/desktop.h"
+
+namespace quillon::desktop {
+
+namespace {
+
+constexpr int kBytesPerPixel = 4;  // XRGB8888
+
+SDL_Renderer* CreateRenderer(SDL_Window* window) {
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  return renderer;
+}
+
+}  // namespace
+
+SDL_Rect FitPicture(int pictureWidth, int pictureHeight, int areaWidth, int areaHeight) {
+  if (pictureWidth <= 0 || pictureHeight <= 0 || areaWidth <= 0 || areaHeight <= 0) return {0, 0, 0, 0};
+  double scale = std::min(static_cast<double>(areaWidth) / pictureWidth, static_cast<double>(areaHeight) / pictureHeight);
+  const double whole = std::floor(scale);
+  if (whole >= 1 && whole >= 0.9 * scale) scale = whole;
+  const int width = std::max(1, static_cast<int>(std::lround(pictureWidth * scale)));
+  const int height = std::max(1, static_cast<int>(std::lround(pictureHeight * scale)));
+  return {(areaWidth - width) / 2, (areaHeight - height) / 2, width, height};
+}
+
+bool Desktop::Start(std::string& error) {
+  // Ctrl+C and the like end the program as usual (the terminal console puts
+  // the terminal back); closing the window is the loop's business.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+#ifdef SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+#endif
+  // Without a window system to talk to there is nothing to try (a driver
+  // such as the console's own can still be named in SDL_VIDEODRIVER).
+  const char* named = SDL_getenv("SDL_VIDEODRIVER");
+  if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") && !(named && *named)) {
+    error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return false;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = SDL_GetError();
+    SDL_Quit();
+    return false;
+  }
+  ownsVideo_ = true;
+  // SDL falls back to drivers that show nothing when no display is there;
+  // they serve only when asked for by name (tests use the dummy one).
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if ((driver == "offscreen" || driver == "dummy") && !(named && driver == named)) {
+    error = "no display: SDL found only its " + driver + " driver";
+    return false;
+  }
+  // A display that cannot hold a window with a renderer is no display.
+  SDL_Window* probe = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1, SDL_WINDOW_HIDDEN);
+  SDL_Renderer* renderer = probe ? CreateRenderer(probe) : nullptr;
+  if (!renderer) error = SDL_GetError();
+  if (renderer) SDL_DestroyRenderer(renderer);
+  if (probe) SDL_DestroyWindow(probe);
+  if (!renderer) return false;
+  started_ = true;
+  return true;
+}
+
+bool Desktop::CreateMainWindow(std::string& error) {
+  if (!started_) {
+    error = "the desktop was not started";
+    return false;
+  }
+  const Uint32 flags = scanlines_ ? 0 : SDL_WINDOW_RESIZABLE;
+  const int width = scanlines_ ? kScanlineWindowWidth : kWindowWidth;
+  const int height = scanlines_ ? kScanlineWindowHeight : kWindowHeight;
+  window_ = SDL_CreateWindow(frontend::kProgramCaption, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                             flags);
+  if (!window_) {
+    error = SDL_GetError();
+    return false;
+  }
+  renderer_ = CreateRenderer(window_);
+  if (!renderer_) {
+    error = SDL_GetError();
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    return false;
+  }
+  title_ = frontend::kProgramCaption;
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // no settings file beside the user's files
+  io.LogFilename = nullptr;
+  ImGui::StyleColorsDark();
+  ImGui_ImplSDL2_InitForSDLRenderer(window_);
+  ImGui_ImplSDLRenderer_Init(renderer_);
+  imgui_ = true;
+  return true;
+}
+
+void Desktop::DestroyMainWindow() {
+  if (imgui_) {
+    ImGui_ImplSDLRenderer_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+    imgui_ = false;
+  }
+  if (texture_) SDL_DestroyTexture(texture_);
+  texture_ = nullptr;
+  textureWidth_ = textureHeight_ = 0;
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  renderer_ = nullptr;
+  if (window_) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+}
+
+void Desktop::KeepMinimumSize(int width, int height) {
+  // A window shrunk below its smallest size goes back to it, at the
+  // screen's corner.
+  if (fullScreen_ || (width >= kWindowWidth && height >= kWindowHeight)) return;
+  SDL_SetWindowPosition(window_, 0, 0);
+  SDL_SetWindowSize(window_, kWindowWidth, kWindowHeight);
+}
+
+void Desktop::SwitchScanlines() {
+  scanlines_ = !scanlines_;
+  // The window takes the other shape where it is: fixed at the scanline
+  // picture's size, or resizable.
+  SDL_SetWindowResizable(window_, scanlines_ ? SDL_FALSE : SDL_TRUE);
+  SDL_SetWindowSize(window_, scanlines_ ? kScanlineWindowWidth : kWindowWidth,
+                    scanlines_ ? kScanlineWindowHeight : kWindowHeight);
+  Check(kCmdScanlines, scanlines_);
+  if (game_) video::ComposeFrame(game_->console(), game_->machine().picture(), scanlines_, frame_);
+  if (!frame_.pixels.empty()) Present(frame_);
+}
+
+void Desktop::SwitchFullScreen() {
+  fullScreen_ = !fullScreen_;
+  SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void Desktop::Present(const video::Frame& frame) {
+  if (!renderer_ || frame.width <= 0 || frame.height <= 0) return;
+  if (!texture_ || textureWidth_ != frame.width || textureHeight_ != frame.height) {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, frame.width,
+                                 frame.height);
+    textureWidth_ = texture_ ? frame.width : 0;
+    textureHeight_ = texture_ ? frame.height : 0;
+    // Sharp pixels: the scale is mostly a whole number (FitPicture).
+    if (texture_) SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+  }
+  if (texture_) SDL_UpdateTexture(texture_, nullptr, frame.pixels.data(), frame.width * kBytesPerPixel);
+  Render();
+}
+
+void Desktop::Render(const std::function<void()>& gui) {
+  if (!renderer_) return;
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  if (imgui_) {
+    ImGui_ImplSDLRenderer_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    // The glue reads the pointer from SDL's global mouse state, which some X
+    // servers leave stale; while the pointer is over the window, the
+    // window's own pointer position is always current.
+    if (SDL_GetMouseFocus() == window_) {
+      int x = 0, y = 0;
+      SDL_GetMouseState(&x, &y);
+      ImGui::GetIO().MousePos = ImVec2(static_cast<float>(x), static_cast<float>(y));
+    }
+    ImGui::NewFrame();
+    menuBarHeight_ = static_cast<int>(ImGui::GetFrameHeight());
+  }
+  if (texture_ && textureWidth_ > 0) {
+    int outputWidth = 0, outputHeight = 0, windowWidth = 0, windowHeight = 0;
+    SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+    SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+    // The menu bar is measured in window pixels; the renderer may have more.
+    const int top = windowHeight > 0 ? menuBarHeight_ * outputHeight / windowHeight : 0;
+    SDL_Rect target = FitPicture(textureWidth_, textureHeight_, outputWidth, outputHeight - top);
+    if (target.w > 0) {
+      target.y += top;
+      SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    }
+  }
+  if (imgui_) {
+    // A modal window has the window to itself.
+    if (!gui) DrawMenuBar();
+    if (gui) gui();
+    ImGui::Render();
+    ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+void Desktop::ShowSplash() {
+  // Black over the whole screen, the picture stretched over its middle half,
+  // on top of the main window for the splash's time.
+  SDL_DisplayMode mode;
+  const int screenWidth = SDL_GetDesktopDisplayMode(0, &mode) == 0 ? mode.w : 1024;
+  const int screenHeight = SDL_GetDesktopDisplayMode(0, &mode) == 0 ? mode.h : 768;
+  SDL_Window* splash = SDL_CreateWindow("", 0, 0, screenWidth, screenHeight,
+                                        SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR);
+  SDL_Renderer* renderer = splash ? CreateRenderer(splash) : nullptr;
+  SDL_Texture* picture = nullptr;
+  if (renderer) {
+    int width = 0, height = 0;
+    const std::vector<std::uint32_t> pixels = SplashPicture(width, height);
+    picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (picture) {
+      SDL_UpdateTexture(picture, nullptr, pixels.data(), width * kBytesPerPixel);
+      SDL_SetTextureScaleMode(picture, SDL_ScaleModeLinear);
+    }
+  }
+  Render();  // the main window behind it
+  // The splash stays painted while the program waits: the window system
+  // shows it only once it is mapped, which takes events to learn.
+  const Uint32 end = SDL_GetTicks() + static_cast<Uint32>(splashMs);
+  for (Uint32 now = SDL_GetTicks(); static_cast<std::int32_t>(end - now) > 0; now = SDL_GetTicks()) {
+    SDL_PumpEvents();
+    if (renderer) {
+      SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+      SDL_RenderClear(renderer);
+      if (picture) {
+        int width = 0, height = 0;
+        SDL_GetRendererOutputSize(renderer, &width, &height);
+        const SDL_Rect target{width / 4, height / 4, width / 2, height / 2};
+        SDL_RenderCopy(renderer, picture, nullptr, &target);
+      }
+      SDL_RenderPresent(renderer);
+    }
+    SDL_Delay(std::min<Uint32>(end - now, 50));
+  }
+  if (picture) SDL_DestroyTexture(picture);
+  if (renderer) SDL_DestroyRenderer(renderer);
+  if (splash) SDL_DestroyWindow(splash);
+}
+
+}  // namespace quillon::desktop
