@@ -39,6 +39,18 @@ bool Quiet(Program& program) {
   return !span || span->Silent();
 }
 
+// A dialog is up in the window: assumed drawn with the menu's dark style,
+// whose active title bar (41, 74, 122) spans a third of a row at least.
+bool DialogShown(Program& program) {
+  const Picture shot = program.Screenshot();
+  for (int y = 0; y < shot.Height(); ++y) {
+    int titleBar = 0;
+    for (int x = 0; x < shot.Width(); ++x) titleBar += shot.At(x, y) == Rgb{41, 74, 122};
+    if (3 * titleBar >= shot.Width()) return true;
+  }
+  return false;
+}
+
 // Where the settings file lives for the programs the harness starts.
 std::filesystem::path SettingsFile(const std::filesystem::path& folder) {
   return folder / "config" / "quillon" / "settings.conf";
@@ -55,8 +67,10 @@ TEST_F(WindowTest, DISABLED_CancelInTheOpenDialogKeepsTheGamePlaying) {
   ASSERT_TRUE(program.Click(20, 10));
   std::this_thread::sleep_for(300ms);
   ASSERT_TRUE(program.Click(40, 32));
-  std::this_thread::sleep_for(500ms);  // the dialog open for a while
+  ASSERT_TRUE(Eventually([&] { return DialogShown(program); })) << "the open dialog did not open";
+  std::this_thread::sleep_for(500ms);  // open for a while
   ASSERT_TRUE(program.Tap("Escape"));
+  EXPECT_TRUE(Eventually([&] { return !DialogShown(program); })) << "the dialog stayed open";
   EXPECT_TRUE(Eventually([&] { return !Frozen(program); })) << "the picture stayed frozen after cancel";
   EXPECT_TRUE(Eventually([&] { return Audible(program); })) << "no sound after cancel";
 }
@@ -221,17 +235,18 @@ TEST_F(WindowTest, DISABLED_RecentFilesRememberTheImagesOpened) {
             (std::vector<std::string>{Rom("vdp_planes.bin").string(), Rom("pad.bin").string()}));
 
   // Started with no image (the demo runs), File > Recent's second entry
-  // opens pad.bin. Assumed: File at (20, 10), Recent its second item,
-  // entries 22 pixels apart; each menu drawn a frame after its click.
+  // opens pad.bin. Assumed: File at (20, 10), Recent its second item, the
+  // menus' entries 18 pixels apart (Load Rom's middle at y = 32), the
+  // entries of Recent beside it; each menu drawn a frame after its click.
   const std::optional<Picture> reference = HeadlessPicture(folder_, Rom("pad.bin"), {"--frames", "30"});
   ASSERT_TRUE(reference);
   Program& program = Launch(std::vector<std::string>{"--no-debugger"});
   ASSERT_NE(program.Window(), 0u) << program.Errors();
   ASSERT_TRUE(program.Click(20, 10));
   std::this_thread::sleep_for(300ms);
-  ASSERT_TRUE(program.Click(40, 54));
+  ASSERT_TRUE(program.Click(40, 50));
   std::this_thread::sleep_for(300ms);
-  ASSERT_TRUE(program.Click(200, 76));
+  ASSERT_TRUE(program.Click(200, 68));
   EXPECT_TRUE(WaitForPicture(*reference)) << "the recent entry did not open pad.bin";
 }
 

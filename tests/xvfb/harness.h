@@ -215,7 +215,7 @@ class Program {
   bool QuickTap(const std::string& key);
   bool Click(int x, int y, int button = 1);
   bool MoveMouse(int x, int y);
-  bool Resize(int width, int height);
+  bool Resize(int width, int height);  // moves it to the screen's top-left corner too
 
   // What a window manager sends when its close button is pressed.
   bool RequestClose();

@@ -207,7 +207,11 @@ bool Program::Click(int x, int y, int button) {
 }
 
 bool Program::Resize(int width, int height) {
-  return window_ && Xdotool({"windowsize", std::to_string(window_), std::to_string(width), std::to_string(height)});
+  // Moved to the screen's corner first: with no window manager to keep it
+  // on the screen, a window grown where it stands reaches past the screen's
+  // edge, where screenshots cannot see it.
+  return window_ && Xdotool({"windowmove", std::to_string(window_), "0", "0"}) &&
+         Xdotool({"windowsize", std::to_string(window_), std::to_string(width), std::to_string(height)});
 }
 
 bool Program::RequestClose() {
