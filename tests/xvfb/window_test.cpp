@@ -124,7 +124,7 @@ TEST_F(WindowTest, MeasuresTheTimeToTheFirstPictureAndTheCpuUseOfThePacedWindow)
 
   const Seconds cpuBefore = program.CpuTime();
   const Clock::time_point from = Clock::now();
-  std::this_thread::sleep_for(std::chrono::seconds(5));  // the span measured
+  std::this_thread::sleep_for(std::chrono::seconds(3));  // the span measured
   const Seconds cpu = program.CpuTime() - cpuBefore;
   const Seconds wall = Clock::now() - from;
   const double percent = 100 * cpu / wall;
