@@ -3,14 +3,14 @@
 
 #include <cstdlib>
 
+#include "frontend/frontend.h"
 #include "resources/resources.h"
-#include "support/headless_fixture.h"
 
 namespace {
 
-class ResourceTextTest : public HeadlessTest {};
+using quillon::frontend::LanguageFromLocale;
 
-TEST_F(ResourceTextTest, LanguageFallsBackToEnglishForEnglishOnlyTexts) {
+TEST(ResourceText, LanguageFallsBackToEnglishForEnglishOnlyTexts) {
   struct Case {
     int language, id;
     const char* text;
@@ -27,12 +27,11 @@ TEST_F(ResourceTextTest, LanguageFallsBackToEnglishForEnglishOnlyTexts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    shell.language = c.language;
-    EXPECT_STREQ(LoadResourceText(c.id), c.text);
+    EXPECT_EQ(quillon::frontend::ResourceText(c.id, c.language), c.text);
   }
 }
 
-TEST_F(ResourceTextTest, EveryLanguageHasTheFirstThirtyTwoEntriesButTwentyEight) {
+TEST(ResourceText, EveryLanguageHasTheFirstThirtyTwoEntriesButTwentyEight) {
   for (int language : {resources::kGerman, resources::kEnglish, resources::kItalian, resources::kSpanish}) {
     for (int id = 1; id <= 56; ++id) {
       if (id == 28) continue;
@@ -41,7 +40,7 @@ TEST_F(ResourceTextTest, EveryLanguageHasTheFirstThirtyTwoEntriesButTwentyEight)
   }
 }
 
-TEST_F(ResourceTextTest, LocaleChoosesTheLanguage) {
+TEST(ResourceText, LocaleChoosesTheLanguage) {
   struct Case {
     const char* lang;
     int language;
@@ -69,7 +68,7 @@ TEST_F(ResourceTextTest, LocaleChoosesTheLanguage) {
   }
 }
 
-TEST_F(ResourceTextTest, MenusCarryTheirLanguagesSpriteViewerIds) {
+TEST(ResourceText, MenusCarryTheirLanguagesSpriteViewerIds) {
   auto idOf = [](int language) {
     for (const auto& entry : resources::MainMenu(language)) {
       if (std::string(entry.text) == "Sprite Viewer") return entry.id;
