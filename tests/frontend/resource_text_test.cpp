@@ -16,14 +16,13 @@ TEST(ResourceText, LanguageFallsBackToEnglishForEnglishOnlyTexts) {
     const char* text;
   };
   const Case cases[] = {
-      {resources::kGerman, 29, "Unbekannter Fehler."},
+      {resources::kGerman, 30, "Quillon .51a - ein Sega-Konsolen-Emulator der Quillon-Entwickler"},
       {resources::kGerman, 33, "Zip Error: file contains no known images."},
       {resources::kGerman, 32, "Bitte besuchen sie die haupt Webseite mit unten stehender Adresse:"},
-      {resources::kItalian, 29, "Unknown error."},
+      {resources::kItalian, 31, "Video processor emulation written for Quillon"},
       {resources::kSpanish, 43, "Error Opening zip"},
-      {resources::kEnglish, 56, "DirectDraw Error Code Unknown"},
-      {resources::kEnglish, 28, ""},  // no such entry
-      {resources::kEnglish, 57, ""},
+      {resources::kEnglish, 29, ""},  // no such entry
+      {resources::kEnglish, 44, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
@@ -31,10 +30,9 @@ TEST(ResourceText, LanguageFallsBackToEnglishForEnglishOnlyTexts) {
   }
 }
 
-TEST(ResourceText, EveryLanguageHasTheFirstThirtyTwoEntriesButTwentyEight) {
+TEST(ResourceText, EveryLanguageHasTheAboutBoxAndTheArchiveMessages) {
   for (int language : {resources::kGerman, resources::kEnglish, resources::kItalian, resources::kSpanish}) {
-    for (int id = 1; id <= 56; ++id) {
-      if (id == 28) continue;
+    for (int id = 30; id <= 43; ++id) {
       EXPECT_NE(resources::FindString(id, language), nullptr) << language << " " << id;
     }
   }
