@@ -45,7 +45,7 @@ const char* const kUsage =
     "  --keys SCRIPT  hold keys over frame ranges, counted from 0, e.g.\n"
     "                 60-70:Enter,100-160:Right+A (keys: Up Down Left Right\n"
     "                 Enter Space A-Z 0-9 Num0-Num9 F1-F12) (implies --headless)\n"
-    "  --scanlines    start with the scanline display (640 x 480)\n"
+    "  --scanlines    start with the scanline display (640 x 448)\n"
     "  --no-debugger  start Genesis games at once instead of in the debugger\n"
     "  --save-state-at N\n"
     "                 save the state to the current slot at the end of frame N\n"

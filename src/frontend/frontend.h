@@ -299,7 +299,8 @@ class Game {
   void Serve(StateRequest request);
 
   // The game ends: changed cartridge RAM and SegaCD backup memory are written.
-  // Also done by the destructor.
+  // Also done by the destructor. The game may run on afterwards (and be
+  // ended again): only what changed since is written then.
   void End();
 
  private:
@@ -314,7 +315,6 @@ class Game {
   std::unique_ptr<Machine> machine_;
   int slot_ = 0;
   long frames_ = 0;
-  bool ended_ = false;
 
   // Cartridge RAM: its file, what the file holds (as far as known), the
   // machine's write count last seen, and a change waiting since a frame.

@@ -100,10 +100,9 @@ std::unique_ptr<Game> Game::Start(Image image, const GameSettings& settings, con
   bool biosMissing = false;
   if (game->console() == Console::kGenesis) {
     // A BIOS replaces the start of every Genesis cartridge, so one is used
-    // only when the user names it.
-    if (!settings.segaCdBiosPath) {
-      notes.push_back("SegaCD: no BIOS image named (--scd-bios PATH); the sub-CPU runs without one\n");
-    } else if (!ReadFile(*settings.segaCdBiosPath, kSegaCdBiosSize, options.segaCdBios, larger)) {
+    // only when the user names it; without one nothing is said (every
+    // cartridge game runs so).
+    if (settings.segaCdBiosPath && !ReadFile(*settings.segaCdBiosPath, kSegaCdBiosSize, options.segaCdBios, larger)) {
       options.segaCdBios.clear();
       biosMissing = true;
       notes.push_back("SegaCD: " + std::string(kBiosMissing) + " (" + *settings.segaCdBiosPath + ")\n");
@@ -114,7 +113,7 @@ std::unique_ptr<Game> Game::Start(Image image, const GameSettings& settings, con
   std::string error;
   game->machine_ = factory(game->console(), game->image_.bytes, options, error);
   if (!game->machine_) {
-    game->ended_ = true;  // nothing ran, so nothing is written
+    // No machine: nothing ran, so nothing is written.
     reporter.Tell(error.empty() ? "Error Reading File" : error);
     return nullptr;
   }
@@ -291,8 +290,9 @@ void Game::StoreSegaCdBackup() {
 }
 
 void Game::End() {
-  if (ended_ || !machine_) return;
-  ended_ = true;
+  // Writes only what changed, so a game may run on after End (a load that
+  // failed leaves it running) and end again.
+  if (!machine_) return;
   if (!Same(machine_->cartridge_ram(), ramStored_)) WriteCartridgeRam();
   StoreSegaCdBackup();
 }

@@ -5,6 +5,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -35,16 +36,28 @@ const char* TooLargeMessage(Console console) {
   return "Error Reading File";
 }
 
-bool ReadImageFile(const std::string& path, Image& image, Reporter& reporter) {
+// Why a file could not be opened for reading, in the system's words.
+std::string OpenFailureReason(const std::string& path, int openError) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) return std::strerror(errno);
+  if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
+  if (!S_ISREG(info.st_mode)) return "not a regular file";
+  return std::strerror(openError != 0 ? openError : EACCES);
+}
+
+// `shown` is the path as the user gave it: messages name the file by it.
+bool ReadImageFile(const std::string& path, const std::string& shown, Image& image, Reporter& reporter) {
+  errno = 0;
   std::FILE* file = host::OpenFile(path, "rb");
   if (!file) {
-    reporter.Tell("Error Opening File");
+    const int openError = errno;
+    reporter.Tell("Error Opening File: " + shown + " (" + OpenFailureReason(path, openError) + ")");
     return false;
   }
   struct stat info;
   // Sizes are 32-bit; a file too large to say its size in 32 bits is refused here.
   if (::fstat(fileno(file), &info) != 0 || info.st_size < 0 || info.st_size >= 0xFFFFFFFFLL) {
-    reporter.Tell("Unable to read file size");
+    reporter.Tell("Unable to read file size: " + shown);
     std::fclose(file);
     return false;
   }
@@ -55,18 +68,26 @@ bool ReadImageFile(const std::string& path, Image& image, Reporter& reporter) {
     reporter.Tell(TooLargeMessage(image.console));
     return false;
   }
+  std::string reason;
   try {
     image.bytes.resize(size);
     // An empty file holds no image: told as a file that could not be read,
     // as every console has always told it.
+    errno = 0;
     read = size > 0 && std::fread(image.bytes.data(), 1, size, file) == size && std::fgetc(file) == EOF;
+    if (size == 0) {
+      reason = "the file is empty";
+    } else if (!read) {
+      reason = errno != 0 ? std::strerror(errno) : "the file changed while it was read";
+    }
   } catch (const std::bad_alloc&) {
     read = false;
+    reason = std::strerror(ENOMEM);
   }
   std::fclose(file);
   if (!read) {
     image.bytes.clear();
-    reporter.Tell("Error Reading File");
+    reporter.Tell("Error Reading File: " + shown + " (" + reason + ")");
     return false;
   }
   return true;
@@ -210,11 +231,11 @@ bool OpenImage(const std::string& chosen, Image& image, Reporter& reporter, int 
   const std::optional<Console> console = ConsoleForExtension(extension);
   if (!console) {
     // Nothing runs, and the user learns what would have.
-    reporter.Tell(RefusedExtensionMessage(image.path));
+    reporter.Tell(RefusedExtensionMessage(chosen));
     return false;
   }
   image.console = *console;
-  return ReadImageFile(image.path, image, reporter);
+  return ReadImageFile(image.path, chosen, image, reporter);
 }
 
 }  // namespace quillon::frontend

@@ -105,8 +105,8 @@ TEST_F(CommandLineTest, ImagesThatCannotBeLoadedEndWithTheirMessageAndStatusOne)
     const char* message;
   };
   const Case cases[] = {
-      {"missing.bin", "Quillon .51a: Error Opening File\n"},
-      {"empty.bin", "Quillon .51a: Error Reading File\n"},
+      {"missing.bin", "Quillon .51a: Error Opening File: missing.bin (No such file or directory)\n"},
+      {"empty.bin", "Quillon .51a: Error Reading File: empty.bin (the file is empty)\n"},
       {"bad.zip", "Quillon .51a: Error Opening zip: bad.zip\n"},
       {"none.zip", "Quillon .51a: Zip Error: file contains no known images.\n"},
       {"secret.zip", "Quillon .51a: Zip Error: GAME.BIN is encrypted, and encrypted archives cannot be opened.\n"},

@@ -62,11 +62,10 @@ TEST_F(DesktopTest, StartsWithTheWindowTheMenusMarksAndTheSoundDevice) {
   EXPECT_EQ(height, kWindowHeight);
   EXPECT_TRUE(SDL_GetWindowFlags(desktop.window()) & SDL_WINDOW_RESIZABLE);
   EXPECT_STREQ(SDL_GetWindowTitle(desktop.window()), "Quillon .51a");
-  // The rate and buffer items carry marks; "Enabled" none although sound is
-  // on, so that the first click on it turns sound off.
+  // The marks say what is on: sound, its rate and its buffers.
   EXPECT_TRUE(desktop.Checked(kCmdRate22050));
   EXPECT_TRUE(desktop.Checked(kCmdBuffers12));
-  EXPECT_FALSE(desktop.Checked(kCmdSoundEnabled));
+  EXPECT_TRUE(desktop.Checked(kCmdSoundEnabled));
   EXPECT_TRUE(desktop.SoundEnabled());
   EXPECT_NE(desktop.AudioDevice(), 0u);
   EXPECT_EQ(desktop.AudioRate(), 22050);
@@ -93,8 +92,11 @@ TEST_F(DesktopTest, MenuCommandsKeepTheirMarks) {
   EXPECT_TRUE(desktop.Checked(kCmdSimple));
   EXPECT_TRUE(desktop.Paused());
   EXPECT_TRUE(desktop.Checked(kCmdPause));
-  desktop.Command(40021);  // the German menu's "Sprite Viewer"
-  desktop.Command(40023);  // the Spanish menu's
+  // "Sprite Viewer" pauses and resumes in every language's menu.
+  desktop.Command(kCmdPauseGerman);
+  EXPECT_FALSE(desktop.Paused());
+  EXPECT_FALSE(desktop.Checked(kCmdPause));
+  desktop.Command(kCmdPauseSpanish);
   EXPECT_TRUE(desktop.Paused());
   desktop.Command(kCmdPause);
   EXPECT_FALSE(desktop.Paused());
@@ -103,7 +105,7 @@ TEST_F(DesktopTest, MenuCommandsKeepTheirMarks) {
   EXPECT_TRUE(desktop.Quitting());
 }
 
-TEST_F(DesktopTest, ScanlinesGiveTheFixedWindowWhereTheWindowWas) {
+TEST_F(DesktopTest, ScanlinesGrowTheWindowWhereItIsAndLeaveItResizable) {
   Open();
   SDL_SetWindowPosition(desktop.window(), 40, 30);
   desktop.Command(kCmdScanlines);
@@ -116,10 +118,13 @@ TEST_F(DesktopTest, ScanlinesGiveTheFixedWindowWhereTheWindowWas) {
   EXPECT_EQ(y, 30);
   EXPECT_EQ(width, kScanlineWindowWidth);
   EXPECT_EQ(height, kScanlineWindowHeight);
+  EXPECT_TRUE(SDL_GetWindowFlags(desktop.window()) & SDL_WINDOW_RESIZABLE);
+  SDL_SetWindowSize(desktop.window(), 900, 700);
+  desktop.Command(kCmdScanlines);
   desktop.Command(kCmdScanlines);
   SDL_GetWindowSize(desktop.window(), &width, &height);
-  EXPECT_EQ(width, kWindowWidth);
-  EXPECT_EQ(height, kWindowHeight);
+  EXPECT_EQ(width, 900) << "a window large enough keeps its size";
+  EXPECT_EQ(height, 700);
 }
 
 TEST_F(DesktopTest, EventsAndKeys) {
@@ -158,22 +163,32 @@ TEST_F(DesktopTest, EventsAndKeys) {
   desktop.HandleEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
   EXPECT_FALSE(desktop.Keys().Held(frontend::Key::kA));
 
-  // Alt+Enter switches to full screen and back.
+  // Alt+Enter switches to full screen and back, where the window was and at
+  // its size.
+  SDL_SetWindowPosition(desktop.window(), 100, 50);
+  SDL_SetWindowSize(desktop.window(), 500, 400);
   desktop.HandleEvent(Key(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT));
   EXPECT_TRUE(desktop.FullScreen());
   EXPECT_TRUE(SDL_GetWindowFlags(desktop.window()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
   desktop.HandleEvent(Key(SDL_KEYUP, SDLK_RETURN, KMOD_LALT));
   desktop.HandleEvent(Key(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT));
   EXPECT_FALSE(desktop.FullScreen());
-
-  // A window shrunk below its smallest size goes back to it, at the corner.
-  SDL_SetWindowPosition(desktop.window(), 100, 50);
-  desktop.HandleEvent(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 329, 200));
   int x = 1, y = 1, width = 0, height = 0;
   SDL_GetWindowPosition(desktop.window(), &x, &y);
   SDL_GetWindowSize(desktop.window(), &width, &height);
-  EXPECT_EQ(x, 0);
-  EXPECT_EQ(y, 0);
+  EXPECT_EQ(x, 100);
+  EXPECT_EQ(y, 50);
+  EXPECT_EQ(width, 500);
+  EXPECT_EQ(height, 400);
+
+  // The window cannot be made smaller than its smallest size, and does not
+  // move when asked to.
+  SDL_SetWindowSize(desktop.window(), 200, 100);
+  desktop.HandleEvent(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 200, 100));
+  SDL_GetWindowPosition(desktop.window(), &x, &y);
+  SDL_GetWindowSize(desktop.window(), &width, &height);
+  EXPECT_EQ(x, 100);
+  EXPECT_EQ(y, 50);
   EXPECT_EQ(width, kWindowWidth);
   EXPECT_EQ(height, kWindowHeight);
 
@@ -222,31 +237,54 @@ TEST_F(DesktopTest, LoadRomStartsTheGameWhoseFramesTakeTheKeysAndAreShown) {
   }
   EXPECT_EQ(wrong, 0);
 
-  // Load Rom stops the game even when cancelled.
+  // Cancelled, Load Rom leaves the game running.
   desktop.dialogAnswers = {""};
   desktop.Command(kCmdLoadRom);
-  EXPECT_FALSE(desktop.Running());
+  EXPECT_TRUE(desktop.Running());
   Turns(2);
-  EXPECT_EQ(machine.inputs.size(), 4u);
+  EXPECT_EQ(machine.inputs.size(), 6u);
   EXPECT_TRUE(desktop.Told().empty());
+
+  // A key pressed and released between two frames reaches the next frame
+  // (and only that one).
+  Release(SDLK_RIGHT);
+  Press(SDLK_s);
+  Release(SDLK_s);
+  Turns(2);
+  ASSERT_EQ(machine.inputs.size(), 8u);
+  EXPECT_EQ(machine.inputs[6].pads[0], kButtonB);
+  EXPECT_EQ(machine.inputs[7].pads[0], 0);
 }
 
-TEST_F(DesktopTest, AFailedLoadEndsTheGameThatRanAndStartsNothing) {
+TEST_F(DesktopTest, AFailedLoadLeavesTheGameThatRanAsItWas) {
   WriteFile("game.sms", Pattern(1024));
   WriteFile("bad.bin", {0xEE});
   FakeMachine::ramSize = 8;
   Open();
+  desktop.dialogAnswers = {"missing.bin"};
+  desktop.Command(kCmdLoadRom);
+  EXPECT_EQ(desktop.game(), nullptr) << "the empty window stays empty";
   desktop.OpenImageFile("game.sms");
   Turns(1);
-  factory.last->WriteRam(0, 7);
-  desktop.OpenImageFile("bad.bin");
-  EXPECT_EQ(desktop.game(), nullptr);
-  EXPECT_EQ(desktop.Told(), std::vector<std::string>{"this image cannot start"});
-  EXPECT_EQ(ReadAll("game.srm").at(0), 7) << "the game that ran wrote its data";
-  // An overlong path is refused before anything ends.
-  desktop.OpenImageFile("game.sms");
-  desktop.OpenImageFile(std::string(300, 'a') + ".bin");
-  EXPECT_NE(desktop.game(), nullptr);
+  frontend::Game* const game = desktop.game();
+  const std::shared_ptr<FakeMachine> machine = factory.last;
+  machine->WriteRam(0, 7);
+  // A file that cannot be read, a name no console takes, an overlong path
+  // and an image the machine refuses: each is told, and the game runs on.
+  desktop.dialogAnswers = {"missing.bin", "notes.txt", std::string(300, 'a') + ".bin", "bad.bin"};
+  for (int i = 0; i < 4; ++i) desktop.Command(kCmdLoadRom);
+  ASSERT_EQ(desktop.Told().size(), 5u);
+  EXPECT_EQ(desktop.Told()[1], "Error Opening File: missing.bin (No such file or directory)");
+  EXPECT_EQ(desktop.Told()[4], "this image cannot start");
+  EXPECT_EQ(desktop.game(), game);
+  EXPECT_TRUE(desktop.Running());
+  EXPECT_EQ(ReadAll("game.srm").at(0), 7) << "the game that ran wrote its data before the next was tried";
+  Turns(1);
+  EXPECT_EQ(machine->frame_count(), 2u);
+  // Its later changes are written when it ends.
+  machine->WriteRam(0, 9);
+  desktop.Close();
+  EXPECT_EQ(ReadAll("game.srm").at(0), 9);
   FakeMachine::ramSize = 0;
 }
 
@@ -289,6 +327,78 @@ TEST_F(DesktopTest, StateKeysAndTheFrameLimit) {
   Turns(5);
   EXPECT_EQ(desktop.FramesRun(), 6);
   EXPECT_TRUE(desktop.Quitting()) << "six frames were asked for";
+}
+
+TEST_F(DesktopTest, HotKeysPauseResetMuteFastForwardSaveAndQuit) {
+  WriteFile("game.sms", Pattern(1024));
+  Open();
+  desktop.OpenImageFile("game.sms");
+  Turns(2);
+  FakeMachine& machine = *factory.last;
+  auto tap = [&](SDL_Keycode sym, Uint16 mod = 0) {
+    desktop.HandleEvent(Key(SDL_KEYDOWN, sym, mod));
+    desktop.HandleEvent(Key(SDL_KEYUP, sym, mod));
+  };
+
+  // P pauses (the title says so, no frame runs) and resumes; it is no pad key.
+  tap(SDLK_p);
+  EXPECT_TRUE(desktop.Paused());
+  EXPECT_TRUE(desktop.Checked(kCmdPause));
+  EXPECT_NE(std::string(SDL_GetWindowTitle(desktop.window())).find("Paused"), std::string::npos);
+  Turns(3);
+  EXPECT_EQ(machine.frame_count(), 2u);
+  tap(SDLK_p);
+  Turns(1);
+  EXPECT_EQ(machine.frame_count(), 3u);
+  EXPECT_EQ(machine.inputs.back().pads[1], 0);
+
+  tap(SDLK_F9);
+  EXPECT_EQ(machine.resets, 1);
+  EXPECT_EQ(desktop.Notice(), "Reset");
+
+  // M mutes and unmutes as Sound > Enabled does.
+  tap(SDLK_m);
+  EXPECT_FALSE(desktop.SoundEnabled());
+  EXPECT_FALSE(desktop.Checked(kCmdSoundEnabled));
+  tap(SDLK_m);
+  EXPECT_TRUE(desktop.SoundEnabled());
+
+  // Tab fast-forwards while held.
+  desktop.HandleEvent(Key(SDL_KEYDOWN, SDLK_TAB));
+  EXPECT_TRUE(desktop.FastForward());
+  desktop.HandleEvent(Key(SDL_KEYUP, SDLK_TAB));
+  EXPECT_FALSE(desktop.FastForward());
+
+  // Save states for the 8-bit consoles too, each with its message; taps
+  // between frames are served after the next one.
+  tap(SDLK_F7);
+  EXPECT_EQ(desktop.Notice(), "Slot 1");
+  tap(SDLK_F8);
+  Turns(1);
+  EXPECT_EQ(desktop.Notice(), "Slot 1 is empty");
+  tap(SDLK_F5);
+  Turns(1);
+  EXPECT_EQ(desktop.Notice(), "State saved to slot 1");
+  EXPECT_TRUE(fs::exists("game.gs1"));
+  tap(SDLK_F8);
+  Turns(1);
+  EXPECT_EQ(desktop.Notice(), "State loaded from slot 1");
+
+  // F12 writes the picture beside the image, each time under a new name.
+  tap(SDLK_F12);
+  tap(SDLK_F12);
+  EXPECT_TRUE(fs::exists("game-001.png"));
+  EXPECT_TRUE(fs::exists("game-002.png"));
+
+  // Escape leaves full screen (and is nothing else); Ctrl+Q quits.
+  desktop.HandleEvent(Key(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT));
+  ASSERT_TRUE(desktop.FullScreen());
+  tap(SDLK_ESCAPE);
+  EXPECT_FALSE(desktop.FullScreen());
+  EXPECT_FALSE(desktop.Quitting());
+  tap(SDLK_q, KMOD_LCTRL);
+  EXPECT_TRUE(desktop.Quitting());
+  EXPECT_TRUE(desktop.Told().empty());
 }
 
 TEST_F(DesktopTest, HoldingBackspaceStepsBackThroughTheGamesFrames) {

@@ -295,8 +295,7 @@ TEST_F(GameTest, TheBiosIsReadOnlyWhenNamedAndAMissingOneIsTold) {
   WriteFile("bios.bin", Pattern(0x30000));
   auto game = Start("game.bin");
   EXPECT_TRUE(factory.last->options.segaCdBios.empty());
-  EXPECT_NE(console.output.find("SegaCD: no BIOS image named (--scd-bios PATH); the sub-CPU runs without one\n"),
-            std::string::npos);
+  EXPECT_EQ(console.output.find("SegaCD"), std::string::npos) << "nothing said of a BIOS nobody asked for";
 
   settings.segaCdBiosPath = "bios.bin";
   game = Start("game.bin");

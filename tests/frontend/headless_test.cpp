@@ -121,7 +121,9 @@ TEST_F(HeadlessRunTest, FailuresAreToldWithTheirStatus) {
     std::vector<const char*> said;
   };
   const Case cases[] = {
-      {{"--frames", "1", "missing.bin"}, 1, {"Quillon .51a: Error Opening File\n"}},
+      {{"--frames", "1", "missing.bin"},
+       1,
+       {"Quillon .51a: Error Opening File: missing.bin (No such file or directory)\n"}},
       {{"--frames", "1", "bad.bin"}, 1, {"Quillon .51a: this image cannot start\n"}},
       {{"--no-debugger", "--frames", "2", "--save-state-at", "0", "blocked.bin"}, 1,
        {"Unable to write the save state blocked.gs0"}},

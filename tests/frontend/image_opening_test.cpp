@@ -110,12 +110,14 @@ TEST_F(ImageOpeningTest, FilesThatCannotBeReadAreToldAndOverlongPathsRefused) {
     const char* message;
   };
   const Case cases[] = {
-      {"missing.bin", "Error Opening File"},
-      {"folder.bin", "Error Opening File"},
-      {"empty.bin", "Error Reading File"},
-      {"empty.sms", "Error Reading File"},
-      {"empty.gg", "Error Reading File"},
-      {"empty.sg", "Error Reading File"},
+      // The file as the user named it, and the reason.
+      {"missing.bin", "Error Opening File: missing.bin (No such file or directory)"},
+      {"./Missing.BIN", "Error Opening File: ./Missing.BIN (No such file or directory)"},
+      {"folder.bin", "Error Opening File: folder.bin (Is a directory)"},
+      {"empty.bin", "Error Reading File: empty.bin (the file is empty)"},
+      {"empty.sms", "Error Reading File: empty.sms (the file is empty)"},
+      {"empty.gg", "Error Reading File: empty.gg (the file is empty)"},
+      {"empty.sg", "Error Reading File: empty.sg (the file is empty)"},
       {std::string(252, 'a') + ".bin", "The path is longer than 255 characters and cannot be opened:\n"},
   };
   for (const Case& c : cases) {

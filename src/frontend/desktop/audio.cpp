@@ -50,7 +50,8 @@ void Desktop::CloseAudio() {
 }
 
 void Desktop::QueueSound(const Sound& sound) {
-  if (!audioDevice_ || !soundEnabled_ || !sound.samples || sound.frames <= 0) return;
+  // Fast-forwarded frames are not heard: their sound would pile up.
+  if (!audioDevice_ || !soundEnabled_ || fastForward_ || !sound.samples || sound.frames <= 0) return;
   frameSoundBytes_ = static_cast<std::uint32_t>(sound.frames) * kBytesPerPair;
   // Unpaced, the emulation outruns the device: what it cannot play within a
   // second or so is dropped rather than kept.

@@ -80,9 +80,9 @@ bool Desktop::Open(const frontend::CommandLine& line, const frontend::MachineFac
   }
   if (splashMs > 0) ShowSplash();
   SDL_RaiseWindow(window_);
-  // The menu starts with the rate and buffer items checked; "Enabled" has no
-  // mark although sound is on, so the first click on it turns sound off.
+  // The menu's marks say what is on: sound, its rate and buffers.
   soundEnabled_ = true;
+  Check(kCmdSoundEnabled, true);
   Check(RateCommand(rate_), true);
   Check(BufferCommand(buffers_), true);
   if (scanlines_) Check(kCmdScanlines, true);
@@ -152,22 +152,23 @@ void Desktop::HandleEvent(const SDL_Event& event) {
       if (!window_ || event.window.windowID != SDL_GetWindowID(window_)) break;
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: KeepMinimumSize(event.window.data1, event.window.data2); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: keys_.Clear(); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          keys_.Clear();
+          fastForward_ = false;
+          break;
         default: break;
       }
       break;
     case SDL_KEYDOWN: {
+      if (ServeHotKey(event.key)) break;
       const frontend::Key key = KeyFromSdl(event.key.keysym);
-      if (key == frontend::Key::kNone) break;
-      keys_.Set(key, true);
-      // Alt+Enter switches the display; a held key's repeats are no new request.
-      if (key == frontend::Key::kEnter && (event.key.keysym.mod & KMOD_ALT) && !event.key.repeat) SwitchFullScreen();
+      if (key != frontend::Key::kNone) keys_.Press(key);
       break;
     }
     case SDL_KEYUP: {
+      if (event.key.keysym.sym == SDLK_TAB) fastForward_ = false;
       const frontend::Key key = KeyFromSdl(event.key.keysym);
-      if (key != frontend::Key::kNone) keys_.Set(key, false);
+      if (key != frontend::Key::kNone) keys_.Release(key);
       break;
     }
     case SDL_TEXTINPUT:
@@ -193,7 +194,9 @@ void Desktop::ServeCommands() {
 void Desktop::Command(int id) {
   switch (id) {
     case kCmdLoadRom: {
-      // The game stops while the dialog is open, and stays stopped when it is cancelled.
+      // The game stops while the dialog is open; cancelled (or the image
+      // chosen failing to load), it goes on as it was.
+      const bool wasRunning = running_;
       running_ = false;
       SetSoundPlaying(false);
       std::string path;
@@ -204,11 +207,13 @@ void Desktop::Command(int id) {
         path = ChooseImage();
       }
       if (!path.empty()) OpenImageFile(path);
+      if (game_ && wasRunning && !running_) Resume();
       SetSoundPlaying(soundEnabled_);
       break;
     }
     case kCmdExit: quit_ = true; break;
     case kCmdAbout: ShowAbout(); break;
+    case kCmdKeys: ShowKeys(); break;
     case kCmdScanlines: SwitchScanlines(); break;
     case kCmdSoundEnabled:
       soundEnabled_ = !soundEnabled_;
@@ -227,25 +232,30 @@ void Desktop::Command(int id) {
       Check(kCmdSimple, simple_);
       break;
     case kCmdPause:
-      pause_ = !pause_;
-      Check(kCmdPause, pause_);
-      break;
-    default: break;  // 40021 and 40023 (the German and Spanish "Sprite Viewer") do nothing
+    case kCmdPauseGerman:
+    case kCmdPauseSpanish: SetPaused(!pause_); break;
+    default: break;
   }
 }
 
 void Desktop::OpenImageFile(const std::string& path) {
+  // An image that cannot be read leaves the running game (or the empty
+  // window) as it was.
   frontend::Image image;
-  if (path.size() > frontend::kMaxImagePath) {
-    // Refused before anything ends: the running game stays.
-    frontend::OpenImage(path, image, reporter_, language_);
+  if (!frontend::OpenImage(path, image, reporter_, language_)) return;
+  // The game that ran writes its files first, so that a game opened again
+  // (or the SegaCD's backup memory) is read as it is now; it stays until the
+  // new one has started, and runs on when that one cannot.
+  std::unique_ptr<frontend::Game> previous = std::move(game_);
+  const bool previousRunning = running_;
+  if (previous) previous->End();
+  StartGame(std::move(image));
+  if (!game_ && previous) {
+    game_ = std::move(previous);
+    running_ = previousRunning;
     return;
   }
-  // The game that ran ends first (its files are written), so that a game
-  // opened again reads them as they are now.
-  EndGame();
-  if (!frontend::OpenImage(path, image, reporter_, language_)) return;
-  StartGame(std::move(image));
+  previous.reset();
 }
 
 void Desktop::StartGame(frontend::Image image) {
@@ -259,16 +269,41 @@ void Desktop::StartGame(frontend::Image image) {
   // The sound device plays at the game's rate.
   if (audioRate_ != settings.sampleRate) OpenAudio(settings.sampleRate);
   history_.Clear();
-  stateKeys_ = frontend::StateKeys();
+  stateRequests_.clear();
   gameFrames_ = 0;
-  fps_ = fpsFrames_ = fpsSecondStart_ = 0;
   Machine& machine = game_->machine();
   if (game_->console() == Console::kGenesis) {
     if (line_.debugger) frontend::EnterDebugger(machine);
     if (line_.loadState) game_->LoadState(/*reportMissing=*/true);
   }
   running_ = true;
+  SetPaused(false);
+  Resume();
+}
+
+void Desktop::Resume() {
+  running_ = true;
   nextFrame_ = Clock::now();
+  // The frame rate is measured afresh: the time stopped is no frame time.
+  fps_ = fpsFrames_ = 0;
+  fpsSecondStart_ = SDL_GetTicks();
+}
+
+void Desktop::SetPaused(bool paused) {
+  if (paused == pause_) return;
+  pause_ = paused;
+  Check(kCmdPause, pause_);
+  // Stopped emulation is silent: what was queued is dropped.
+  if (audioDevice_ && pause_) SDL_ClearQueuedAudio(audioDevice_);
+  if (!game_) return;
+  if (!pause_) {
+    Resume();
+    return;
+  }
+  // The title stops counting: it says the game is paused.
+  const std::string title = FrameRateTitle(game_->console(), 0, frameSkip_) + " - Paused";
+  title_ = title;
+  if (!fullScreen_) SDL_SetWindowTitle(window_, title.c_str());
 }
 
 void Desktop::EndGame() {
@@ -294,8 +329,9 @@ void Desktop::ChooseBuffers(int id, int buffers) {
 
 void Desktop::ShowAbout() {
   std::string text;
-  for (int id : {30, 31, 32}) text += frontend::ResourceText(id, language_) + "\n";
-  text += "https://quillon.invalid/";
+  // The program and the origin of its video code; the project has no web
+  // address to send anyone to, so the line that would announce one is left out.
+  for (int id : {30, 31}) text += frontend::ResourceText(id, language_) + "\n";
   ShowMessage(text, frontend::kProgramCaption);
 }
 

@@ -35,9 +35,12 @@ enum MenuCommand : int {
   kCmdBuffers24 = 40018,
   kCmdSimple = 40019,
   kCmdPause = 40020,  // "Sprite Viewer" in the English and Italian menus
+  kCmdPauseGerman = 40021,   // the same item in the German menu
+  kCmdPauseSpanish = 40023,  // and in the Spanish one
+  kCmdKeys = 40100,          // Help > Keys, the program's own item
 };
 
-// The window's sizes: resizable, and fixed for the scanline picture.
+// The window's sizes: its smallest, and the scanline picture's.
 constexpr int kWindowWidth = 330, kWindowHeight = 265;
 constexpr int kScanlineWindowWidth = 650, kScanlineWindowHeight = 490;
 
@@ -59,6 +62,52 @@ std::vector<std::uint32_t> SplashPicture(int& width, int& height);
 // How many frames of sound are kept queued on the device for a "Buffers"
 // choice: a quarter of them, at least two.
 int QueuedFramesFor(int buffers);
+
+// The keys a frame takes: those held now and those pressed since the last
+// frame, so that a tap shorter than a frame (its press and release both
+// taken from the event queue before the frame) still reaches the game.
+class FrameKeys {
+ public:
+  void Press(frontend::Key key) {
+    held_.Set(key, true);
+    pressed_.Set(key, true);
+  }
+  void Release(frontend::Key key) { held_.Set(key, false); }
+  void Clear() {
+    held_.Clear();
+    pressed_.Clear();
+  }
+  const frontend::KeyState& Held() const { return held_; }
+  // The next frame's keys; the taps counted in them are forgotten.
+  frontend::KeyState Take();
+
+ private:
+  frontend::KeyState held_, pressed_;
+};
+
+// The program's hot keys, acted on when pressed (taken from the event queue,
+// so none is lost between frames), never passed to the pads.
+enum class HotKey {
+  kNone,
+  kPause,            // P
+  kReset,            // F9
+  kScreenshot,       // F12: a PNG beside the image
+  kFastForward,      // Tab, while held
+  kMute,             // M
+  kLeaveFullScreen,  // Escape, in full screen
+  kQuit,             // Ctrl+Q
+  kFullScreen,       // Alt+Enter
+  kSaveState,        // F5
+  kLoadState,        // F8
+  kPreviousSlot,     // F6
+  kNextSlot,         // F7
+};
+HotKey HotKeyFor(const SDL_Keysym& key, bool fullScreen);
+// Help > Keys: the keys and what they do, one per line.
+extern const char* const kKeysHelp;
+// Where F12 puts the next screenshot: beside the image, named after it with
+// the first free number ("game-001.png").
+std::string ScreenshotPath(const std::string& imagePath);
 
 // The title of the window while a console runs.
 std::string FrameRateTitle(Console console, unsigned fps, int frameSkip);
@@ -118,12 +167,15 @@ class Desktop {
   bool FullScreen() const { return fullScreen_; }
   bool Paused() const { return pause_; }
   bool SoundEnabled() const { return soundEnabled_; }
+  bool FastForward() const { return fastForward_; }
+  // The short message shown over the picture (empty when none is).
+  const std::string& Notice() const { return notice_; }
   int SoundRate() const { return rate_; }
   int SoundBuffers() const { return buffers_; }
   SDL_AudioDeviceID AudioDevice() const { return audioDevice_; }
   int AudioRate() const { return audioRate_; }
   const frontend::RewindHistory& History() const { return history_; }
-  const frontend::KeyState& Keys() const { return keys_; }
+  const frontend::KeyState& Keys() const { return keys_.Held(); }
   const video::Frame& ShownFrame() const { return frame_; }
   const std::vector<std::string>& Told() const { return told_; }
 
@@ -143,6 +195,16 @@ class Desktop {
   void ServeCommands();
   void StartGame(frontend::Image image);
   void EndGame();
+  // The game runs (again) from now: pacing and the frame rate start afresh.
+  void Resume();
+  void SetPaused(bool paused);
+  // Acts on a hot key; false for a key that is none.
+  bool ServeHotKey(const SDL_KeyboardEvent& key);
+  void ServeStateRequest(frontend::StateRequest request);
+  void TakeScreenshot();
+  void Tell(const std::string& notice);  // a short message over the picture
+  void DrawNotice();
+  void ShowKeys();
   void ChooseRate(int id, int rate);
   void ChooseBuffers(int id, int buffers);
   void SwitchScanlines();
@@ -169,7 +231,6 @@ class Desktop {
   // whatever `gui` adds; then presents it.
   void Render(const std::function<void()>& gui = nullptr);
   void Present(const video::Frame& frame);
-  void KeepMinimumSize(int width, int height);
 
   // ---- the menu, dialogs and message boxes (menu.cpp, dialogs.cpp)
   void DrawMenuBar();
@@ -212,6 +273,7 @@ class Desktop {
   // Options.
   bool scanlines_ = false;
   bool fullScreen_ = false;
+  int windowedX_ = 0, windowedY_ = 0, windowedWidth_ = 0, windowedHeight_ = 0;  // before full screen
   bool simple_ = false;
   bool pause_ = false;
   int frameSkip_ = 0;
@@ -226,8 +288,11 @@ class Desktop {
   bool running_ = false;
   long framesRun_ = 0;   // over the whole run (the frame limit counts them)
   long gameFrames_ = 0;  // of the game running
-  frontend::KeyState keys_;
-  frontend::StateKeys stateKeys_;
+  FrameKeys keys_;
+  std::vector<frontend::StateRequest> stateRequests_;  // served after the next frame
+  bool fastForward_ = false;
+  std::string notice_;
+  Uint32 noticeUntil_ = 0;
   frontend::RewindHistory history_;
   std::vector<std::uint8_t> rewound_;
   std::string dialogDirectory_;

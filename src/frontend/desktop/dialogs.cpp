@@ -24,10 +24,15 @@ struct Filter {
   const char* description;
   const char* patterns;
 };
-// The dialog's file types, the first one shown at first.
-constexpr Filter kFilters[] = {{"Genesis/MegaDrive", "*.SMD;*.BIN;*.MD;*.GEN"}, {"Master System", "*.SMS"},
-                               {"Game Gear", "*.GG"},                          {"SegaGame (SG-1000)", "*.SG"},
-                               {"Zipped Rom", "*.ZIP"},                        {"All Files", "*.*"}};
+// The dialog's file types, the first one shown at first: every image the
+// program opens, then each console's.
+constexpr Filter kFilters[] = {{"All supported images", "*.SMD;*.BIN;*.MD;*.GEN;*.SMS;*.GG;*.SG;*.SC;*.ZIP"},
+                               {"Genesis/MegaDrive", "*.SMD;*.BIN;*.MD;*.GEN"},
+                               {"Master System", "*.SMS"},
+                               {"Game Gear", "*.GG"},
+                               {"SegaGame (SG-1000)", "*.SG;*.SC"},
+                               {"Zipped Rom", "*.ZIP"},
+                               {"All Files", "*.*"}};
 constexpr const char* kDialogTitle = "Open a ROM image";
 
 char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
@@ -249,6 +254,7 @@ void Desktop::RunModal(const std::function<void()>& gui, const bool& done) {
   }
   io.ConfigFlags = savedFlags;
   keys_.Clear();  // their releases went to the dialog
+  if (game_ && running_) Resume();  // the time the window was open is no frame time
   Render();       // at once without the modal window
 }
 

@@ -23,9 +23,10 @@ void Desktop::RunFrame() {
   Machine& machine = game_->machine();
   const Console console = game_->console();
   const bool genesis = console == Console::kGenesis;
-  machine.set_input(frontend::InputFromKeys(console, keys_));
+  const frontend::KeyState keys = keys_.Take();
+  machine.set_input(frontend::InputFromKeys(console, keys));
 
-  if (keys_.Held(frontend::kRewindKey)) {
+  if (keys.Held(frontend::kRewindKey)) {
     // Back one frame: the state before the last frame, and that frame run
     // again to show its picture (silently; it is not kept).
     std::string error;
@@ -38,20 +39,6 @@ void Desktop::RunFrame() {
       Render();  // nothing older is kept: the picture stays
     }
     return;
-  }
-
-  bool save = false, load = false;
-  if (genesis) {
-    // Save states are kept for Genesis games.
-    for (frontend::StateRequest request : stateKeys_.Poll(keys_)) {
-      if (request == frontend::StateRequest::kSave) {
-        save = true;
-      } else if (request == frontend::StateRequest::kLoad) {
-        load = true;
-      } else {
-        game_->Serve(request);
-      }
-    }
   }
 
   history_.Push(machine.save_state());
@@ -72,8 +59,11 @@ void Desktop::RunFrame() {
   UpdateTitle();
   if (genesis && --skipCountdown_ < 0) skipCountdown_ = frameSkip_;
 
-  if (genesis && (save || frame == line_.saveStateAt)) game_->SaveState();
-  if (load) game_->LoadState(false);
+  if (genesis && frame == line_.saveStateAt) game_->SaveState();
+  // The save-state keys pressed before the frame, in their order, after it.
+  const std::vector<frontend::StateRequest> requests = std::move(stateRequests_);
+  stateRequests_.clear();
+  for (frontend::StateRequest request : requests) ServeStateRequest(request);
 }
 
 void Desktop::UpdateTitle() {
@@ -99,7 +89,7 @@ void Desktop::UpdateTitle() {
 }
 
 void Desktop::Pace() {
-  if (!paced_) return;
+  if (!paced_ || fastForward_) return;
   if (audioDevice_ && soundEnabled_ && frameSoundBytes_) {
     // The sound device takes the frames' sound at its own pace: the frame
     // waits while more than a few frames of it are queued.

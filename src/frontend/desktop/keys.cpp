@@ -3,6 +3,16 @@
 
 namespace quillon::desktop {
 
+frontend::KeyState FrameKeys::Take() {
+  frontend::KeyState keys = held_;
+  for (int k = 1; k < static_cast<int>(frontend::Key::kCount); ++k) {
+    const auto key = static_cast<frontend::Key>(k);
+    if (pressed_.Held(key)) keys.Set(key, true);
+  }
+  pressed_.Clear();
+  return keys;
+}
+
 frontend::Key KeyFromSdl(const SDL_Keysym& key) {
   using frontend::Key;
   if (key.scancode >= SDL_SCANCODE_KP_1 && key.scancode <= SDL_SCANCODE_KP_9) {

@@ -76,7 +76,9 @@ bool Desktop::CreateMainWindow(std::string& error) {
     error = "the desktop was not started";
     return false;
   }
-  const Uint32 flags = scanlines_ ? 0 : SDL_WINDOW_RESIZABLE;
+  // Resizable in every mode; never smaller than the smallest size (the
+  // window system keeps it so, where the window is).
+  const Uint32 flags = SDL_WINDOW_RESIZABLE;
   const int width = scanlines_ ? kScanlineWindowWidth : kWindowWidth;
   const int height = scanlines_ ? kScanlineWindowHeight : kWindowHeight;
   window_ = SDL_CreateWindow(frontend::kProgramCaption, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
@@ -85,6 +87,7 @@ bool Desktop::CreateMainWindow(std::string& error) {
     error = SDL_GetError();
     return false;
   }
+  SDL_SetWindowMinimumSize(window_, kWindowWidth, kWindowHeight);
   renderer_ = CreateRenderer(window_);
   if (!renderer_) {
     error = SDL_GetError();
@@ -121,21 +124,17 @@ void Desktop::DestroyMainWindow() {
   window_ = nullptr;
 }
 
-void Desktop::KeepMinimumSize(int width, int height) {
-  // A window shrunk below its smallest size goes back to it, at the
-  // screen's corner.
-  if (fullScreen_ || (width >= kWindowWidth && height >= kWindowHeight)) return;
-  SDL_SetWindowPosition(window_, 0, 0);
-  SDL_SetWindowSize(window_, kWindowWidth, kWindowHeight);
-}
-
 void Desktop::SwitchScanlines() {
   scanlines_ = !scanlines_;
-  // The window takes the other shape where it is: fixed at the scanline
-  // picture's size, or resizable.
-  SDL_SetWindowResizable(window_, scanlines_ ? SDL_FALSE : SDL_TRUE);
-  SDL_SetWindowSize(window_, scanlines_ ? kScanlineWindowWidth : kWindowWidth,
-                    scanlines_ ? kScanlineWindowHeight : kWindowHeight);
+  // The window stays where it is and resizable; one too small for the
+  // scanline picture at its own size grows to hold it.
+  if (scanlines_ && !fullScreen_) {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    if (width < kScanlineWindowWidth || height < kScanlineWindowHeight) {
+      SDL_SetWindowSize(window_, std::max(width, kScanlineWindowWidth), std::max(height, kScanlineWindowHeight));
+    }
+  }
   Check(kCmdScanlines, scanlines_);
   if (game_) video::ComposeFrame(game_->console(), game_->machine().picture(), scanlines_, frame_);
   if (!frame_.pixels.empty()) Present(frame_);
@@ -143,7 +142,18 @@ void Desktop::SwitchScanlines() {
 
 void Desktop::SwitchFullScreen() {
   fullScreen_ = !fullScreen_;
+  // The window comes back where it was and at its size, whatever the
+  // window system did with it meanwhile.
+  if (fullScreen_) {
+    SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+    SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+  }
   SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (!fullScreen_ && windowedWidth_ > 0) {
+    SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+    SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+  }
+  if (!fullScreen_ && !title_.empty()) SDL_SetWindowTitle(window_, title_.c_str());
 }
 
 void Desktop::Present(const video::Frame& frame) {
@@ -194,6 +204,7 @@ void Desktop::Render(const std::function<void()>& gui) {
   if (imgui_) {
     // A modal window has the window to itself.
     if (!gui) DrawMenuBar();
+    if (!gui) DrawNotice();
     if (gui) gui();
     ImGui::Render();
     ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
