@@ -56,9 +56,9 @@ int RunProgram(const std::string& arguments, std::string& errors, const fs::path
 
 TEST_F(WavOutputTest, RateOptionTakesOnlyTheMenuRates) {
   std::string errors;
-  for (const char* bad : {"44100", "0", "-8192", "fast", "8192x"}) {
+  for (const char* bad : {"44000", "0", "-8192", "fast", "8192x"}) {
     EXPECT_EQ(RunProgram(std::string("--headless --rate ") + bad, errors, dir), 2) << bad;
-    EXPECT_NE(errors.find("--rate takes 8192, 11025 or 22050"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("--rate takes 8192, 11025, 22050, 44100 or 48000"), std::string::npos) << errors;
   }
   EXPECT_EQ(RunProgram("--headless --rate", errors, dir), 2);
   EXPECT_EQ(RunProgram("--headless --wav", errors, dir), 2);
@@ -67,13 +67,13 @@ TEST_F(WavOutputTest, RateOptionTakesOnlyTheMenuRates) {
 TEST_F(WavOutputTest, WavOptionWritesTheRecordingAtTheChosenRate) {
   std::string errors;
   const fs::path path = dir / "run.wav";
-  ASSERT_EQ(RunProgram("--headless --rate 11025 --wav " + path.string(), errors, dir), 0) << errors;
+  ASSERT_EQ(RunProgram("--headless --no-debugger --frames 2 --rate 11025 --wav " + path.string(), errors, dir), 0) << errors;
   const auto bytes = ReadAll(path);
   ASSERT_GE(bytes.size(), 44u);
   EXPECT_EQ(Get32(bytes, 24), 11025u);
   EXPECT_EQ(Get32(bytes, 40), bytes.size() - 44);
 
-  EXPECT_EQ(RunProgram("--headless --wav " + (dir / "missing/x.wav").string(), errors, dir), 1);
+  EXPECT_EQ(RunProgram("--headless --no-debugger --frames 2 --wav " + (dir / "missing/x.wav").string(), errors, dir), 1);
   EXPECT_NE(errors.find("could not write the sound"), std::string::npos) << errors;
 }
 
