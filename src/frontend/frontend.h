@@ -21,7 +21,6 @@
 
 #include "debugger/debugger.h"
 #include "host/host.h"
-#include "host/terminal_console.h"
 #include "machine/machine.h"
 #include "video/video.h"
 
