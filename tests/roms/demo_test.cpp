@@ -113,6 +113,19 @@ TEST(DemoCartridge, RunsWhenNoImageIsNamed) {
   EXPECT_GT(*loudest.second - *loudest.first, 2000) << "the music is heard";
 }
 
+// The built-in demo plays at once: it is not the user's program, so even
+// without --no-debugger no debugger prompt waits on the terminal.
+TEST(DemoCartridge, BuiltInDemoSkipsTheDebugger) {
+  const std::string out = std::string(QUILLON_BINARY_DIR) + "/roms/demo.nodebugger.txt";
+  const std::string command =
+      std::string(QUILLON_BINARY_DIR) + "/quillon --headless --frames 2 </dev/null >" + out;
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+  std::ifstream in(out);
+  const std::string printed((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(printed.find("cpu0"), std::string::npos) << printed;
+}
+
 constexpr int kRate = 22050;
 constexpr int kSamplesPerFrame = kRate / 60;  // 367
 constexpr int kStepFrames = 7;                // a sixteenth note of the song

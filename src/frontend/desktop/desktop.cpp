@@ -322,7 +322,7 @@ void Desktop::StartGame(frontend::Image image) {
   gameFrames_ = 0;
   Machine& machine = game_->machine();
   if (game_->console() == Console::kGenesis) {
-    if (line_.debugger) frontend::EnterDebugger(machine);
+    if (line_.debugger && !game_->image().builtIn) frontend::EnterDebugger(machine);
     if (line_.loadState) game_->LoadState(/*reportMissing=*/true);
   }
   running_ = true;
