@@ -1,6 +1,7 @@
 // quillon [options] [ROM]: the command line picks the front end (a window when
 // a desktop display can be opened, the headless runner otherwise) and hands
-// it the machines CreateMachine makes.
+// it the machines CreateMachine makes. Either runs the built-in demo
+// cartridge when no image is named.
 #include <cstdio>
 #include <string>
 
@@ -16,6 +17,10 @@ int main(int argc, char** argv) {
   if (!frontend::ParseCommandLine(argc, argv, line)) return frontend::kExitBadUsage;
   if (line.help) {
     std::fputs(frontend::kUsage, stdout);
+    return frontend::kExitOk;
+  }
+  if (line.version) {
+    std::printf("quillon %s\n", frontend::kVersion);
     return frontend::kExitOk;
   }
   const frontend::MachineFactory factory = CreateMachine;

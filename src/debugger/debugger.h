@@ -31,7 +31,8 @@ class DebugConsole {
   virtual bool BreakRequested() { return false; }
   virtual void StopBreakWatch() {}
 };
-// Installs the console the helpers below use (not owned); null for none.
+// Installs the console the helpers below use (not owned); null for none
+// (nothing is shown, and the debugger reads "q" and leaves).
 void DbgSetConsole(DebugConsole* console);
 
 // ---- console helpers

@@ -1,5 +1,7 @@
 // quillon [options] [ROM]: the options every front end understands.
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <cstdio>
 
 #include "frontend/frontend.h"
@@ -24,13 +26,17 @@ bool ParseCount(std::string_view text, long& value) {
 
 }  // namespace
 
+const char* const kVersion = QUILLON_VERSION;
+
 const char* const kUsage =
     "usage: quillon [options] [ROM]\n"
     "\n"
     "Runs a Genesis/MegaDrive (.BIN, .MD, .GEN, .SMD), Master System / Game Gear\n"
     "(.SMS, .GG) or SG-1000 (.SG, .SC) image, or the first such image inside a .ZIP\n"
     "archive.\n"
-    "A ROM named here is opened as if chosen with File > Load Rom.\n"
+    "A ROM named here is opened as if chosen with File > Load Rom; without one,\n"
+    "the built-in demo cartridge runs (in a window or headless alike, at once,\n"
+    "without the debugger).\n"
     "It runs in a window (with sound, at 60 frames per second) when a desktop\n"
     "display can be opened, and headless otherwise.\n"
     "\n"
@@ -46,6 +52,7 @@ const char* const kUsage =
     "                 60-70:Enter,100-160:Right+A (keys: Up Down Left Right\n"
     "                 Enter Space A-Z 0-9 Num0-Num9 F1-F12) (implies --headless)\n"
     "  --scanlines    start with the scanline display (640 x 448)\n"
+    "  --no-splash    open the window without the splash picture first\n"
     "  --no-debugger  start Genesis games at once instead of in the debugger\n"
     "  --save-state-at N\n"
     "                 save the state to the current slot at the end of frame N\n"
@@ -53,7 +60,8 @@ const char* const kUsage =
     "  --load-state   load the current slot's state before the first frame\n"
     "  --wav FILE     write the sound played to FILE (16-bit stereo WAV) as it plays\n"
     "                 (implies --headless)\n"
-    "  --rate HZ      sound output rate: 8192, 11025 or 22050 (default 22050)\n"
+    "  --rate HZ      sound output rate: 8192, 11025, 22050, 44100 or 48000\n"
+    "                 (default 22050)\n"
     "  --pad6         Genesis pads with six buttons (X Y Z Mode) instead of three\n"
     "  --region us|jp|eu\n"
     "                 the Genesis console's region, instead of the one the game's\n"
@@ -62,6 +70,7 @@ const char* const kUsage =
     "                 the SegaCD BIOS image (e.g. scd_us110.BIN); without it the\n"
     "                 SegaCD unit runs with no BIOS. Its first 128 KB replace\n"
     "                 those of the Genesis image; a missing one is reported\n"
+    "  --version      print the program's version\n"
     "  --help         show this text\n";
 
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line) {
@@ -87,6 +96,8 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line) {
     };
     if (arg == "--help" || arg == "-h") {
       line.help = true;
+    } else if (arg == "--version") {
+      line.version = true;
     } else if (arg == "--headless") {
       line.headless = true;
     } else if (arg == "--unpaced") {
@@ -103,6 +114,8 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line) {
       line.frames = frames;
     } else if (arg == "--scanlines") {
       line.scanlines = true;
+    } else if (arg == "--no-splash") {
+      line.splash = false;
     } else if (arg == "--no-debugger") {
       line.debugger = false;
     } else if (arg == "--load-state") {
@@ -131,8 +144,8 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line) {
       const char* text = value("--rate");
       long rate = 0;
       if (!text) return false;
-      if (!ParseCount(text, rate) || (rate != 8192 && rate != 11025 && rate != 22050)) {
-        std::fprintf(stderr, "quillon: --rate takes 8192, 11025 or 22050 (Hz), not '%s'\n", text);
+      if (!ParseCount(text, rate) || std::find(std::begin(kSoundRates), std::end(kSoundRates), rate) == std::end(kSoundRates)) {
+        std::fprintf(stderr, "quillon: --rate takes 8192, 11025, 22050, 44100 or 48000 (Hz), not '%s'\n", text);
         return false;
       }
       line.rate = static_cast<int>(rate);

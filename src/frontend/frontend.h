@@ -21,7 +21,6 @@
 
 #include "debugger/debugger.h"
 #include "host/host.h"
-#include "host/terminal_console.h"
 #include "machine/machine.h"
 #include "video/video.h"
 
@@ -137,6 +136,8 @@ struct CommandLine {
   bool sixButtonPads = false;
   int region = -1;  // the Genesis version register, or -1 for the header's
   bool help = false;
+  bool version = false;
+  bool splash = true;  // the desktop's splash at start
 
   // Recording a run (pictures, sound, scripted keys) is batch work.
   bool WantsHeadless() const { return headless || !screenshotPath.empty() || !wavPath.empty() || !keys.empty(); }
@@ -144,10 +145,12 @@ struct CommandLine {
 
 // The text of --help.
 extern const char* const kUsage;
+// The program's version ("0.51"), as the build gives it.
+extern const char* const kVersion;
 // False after printing to stderr what is wrong with the command line.
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line);
 // The sound rates the program offers.
-constexpr int kSoundRates[] = {8192, 11025, 22050};
+constexpr int kSoundRates[] = {8192, 11025, 22050, 44100, 48000};
 constexpr int kDefaultSoundRate = 22050;
 
 // -------------------------------------------------------------- messages
@@ -221,6 +224,9 @@ struct Image {
   std::string path;
   // The archive member's name, for an image read from a ZIP archive.
   std::string memberName;
+  // The built-in demo: it plays at once, never stopping in the debugger,
+  // since there is nothing of the user's to debug in it.
+  bool builtIn = false;
 };
 
 // The longest path an image can be opened by.
@@ -230,6 +236,11 @@ constexpr std::size_t kMaxImagePath = 255;
 // user why nothing could be read. `language` picks the archive messages'
 // texts.
 bool OpenImage(const std::string& chosen, Image& image, Reporter& reporter, int language);
+// The built-in demo cartridge, run when no image is named. Its files (save
+// states, screenshots) are named after kDemoImageName in the user's data
+// folder.
+inline constexpr const char* kDemoImageName = "demo.bin";
+Image DemoImage();
 
 // ------------------------------------------------- the files of a game
 

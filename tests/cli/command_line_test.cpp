@@ -11,7 +11,7 @@
 #include <sstream>
 #include <thread>
 
-#include "support/headless_fixture.h"
+#include "support/test_files.h"
 #include "support/zip_builder.h"
 
 namespace {
@@ -23,10 +23,10 @@ struct RunResult {
   std::string err;
 };
 
-class CommandLineTest : public HeadlessTest {
+class CommandLineTest : public TempDirTest {
  protected:
   void SetUp() override {
-    HeadlessTest::SetUp();
+    TempDirTest::SetUp();
     // The user's data folder lies in the test's directory.
     const char* before = std::getenv("XDG_DATA_HOME");
     if (before) dataHomeBefore_ = before;
@@ -38,7 +38,7 @@ class CommandLineTest : public HeadlessTest {
     } else {
       ::setenv("XDG_DATA_HOME", dataHomeBefore_.c_str(), 1);
     }
-    HeadlessTest::TearDown();
+    TempDirTest::TearDown();
   }
 
   // Runs the program with this text as its input (the debugger's console).
@@ -128,7 +128,7 @@ TEST_F(CommandLineTest, BadCommandLinesEndWithStatusTwo) {
   for (const char* arguments :
        {"--bogus", "--headless --frames", "--frames ten a.bin", "--frames -1 a.bin", "--frames 2147483648 a.bin",
         "--frames 99999999999999999999 a.bin", "--save-state-at 2147483648 a.bin", "--screenshot '' a.bin",
-        "a.bin b.bin", "--region uk a.bin", "--region US a.bin", "--headless --region"}) {
+        "a.bin b.bin", "--rate 44000 a.bin", "--region uk a.bin", "--region US a.bin", "--headless --region"}) {
     SCOPED_TRACE(arguments);
     const RunResult run = Run(arguments);
     EXPECT_EQ(run.status, 2);
@@ -139,13 +139,25 @@ TEST_F(CommandLineTest, BadCommandLinesEndWithStatusTwo) {
   EXPECT_NE(longPath.err.find("longer than 255"), std::string::npos);
 }
 
-TEST_F(CommandLineTest, HelpListsTheOptions) {
+TEST_F(CommandLineTest, HelpListsTheOptionsAndVersionNamesTheProgram) {
   EXPECT_EQ(Run("--help").status, 0);
   std::ifstream in("out.txt");
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_NE(text.str().find("--headless"), std::string::npos);
   EXPECT_NE(text.str().find("--frames N"), std::string::npos);
+  EXPECT_NE(text.str().find("--version"), std::string::npos);
+  EXPECT_EQ(Run("--version").status, 0);
+  EXPECT_EQ(Output(), "quillon " QUILLON_VERSION "\n");
+}
+
+// Without an image the demo cartridge runs; it has no file beside which to
+// keep its states, so they go to the user's data folder.
+TEST_F(CommandLineTest, TheDemoRunsWithoutAnImageAndKeepsItsStatesInTheDataFolder) {
+  const RunResult run = Run("--headless --no-debugger --frames 2 --save-state-at 1");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Files(), (std::set<std::string>{"data/quillon/demo.gs0"}));
+  EXPECT_EQ(Run("--headless --no-debugger --frames 1 --load-state").status, 0);
 }
 
 TEST_F(CommandLineTest, SaveStatesLieBesideTheirImagesNamedAfterThem) {

@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <algorithm>
+
+#include "demo/demo.h"
 #include "frontend/desktop/desktop.h"
 #include "support/fake_machine.h"
 #include "support/test_files.h"
@@ -26,6 +29,7 @@ class DesktopTest : public TempDirTest {
     ASSERT_TRUE(desktop.Start(error)) << error;
     desktop.splashMs = 0;
     desktop.modalMessages = false;
+    desktop.demoWhenNoImage = false;  // the window starts empty (one test turns the demo back on)
     line.unpaced = true;
     line.debugger = false;
   }
@@ -56,10 +60,14 @@ class DesktopTest : public TempDirTest {
 
 TEST_F(DesktopTest, StartsWithTheWindowTheMenusMarksAndTheSoundDevice) {
   Open();
+  // The largest scale that fits the screen.
+  SDL_Rect usable{};
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+  const SDL_Point size = WindowSizeForScale(LargestFittingScale(usable, desktop.MenuBarHeight()), desktop.MenuBarHeight());
   int width = 0, height = 0;
   SDL_GetWindowSize(desktop.window(), &width, &height);
-  EXPECT_EQ(width, kWindowWidth);
-  EXPECT_EQ(height, kWindowHeight);
+  EXPECT_EQ(width, size.x);
+  EXPECT_EQ(height, size.y);
   EXPECT_TRUE(SDL_GetWindowFlags(desktop.window()) & SDL_WINDOW_RESIZABLE);
   EXPECT_STREQ(SDL_GetWindowTitle(desktop.window()), "Quillon .51a");
   // The marks say what is on: sound, its rate and its buffers.
@@ -254,6 +262,111 @@ TEST_F(DesktopTest, LoadRomStartsTheGameWhoseFramesTakeTheKeysAndAreShown) {
   ASSERT_EQ(machine.inputs.size(), 8u);
   EXPECT_EQ(machine.inputs[6].pads[0], kButtonB);
   EXPECT_EQ(machine.inputs[7].pads[0], 0);
+}
+
+// Without an image the demo runs; an image dropped on the window replaces
+// it as Load Rom would, and one that cannot be read leaves the game running.
+TEST_F(DesktopTest, TheDemoRunsWithoutAnImageAndDroppedImagesAreOpened) {
+  WriteFile("game.sms", Pattern(1024));
+  // The demo's files go to the user's data folder: here, the test's.
+  const char* const dataHome = std::getenv("XDG_DATA_HOME");
+  const std::string dataHomeBefore = dataHome ? dataHome : "";
+  ::setenv("XDG_DATA_HOME", (Dir() / "data").c_str(), 1);
+  desktop.demoWhenNoImage = true;
+  Open();
+  if (dataHome) {
+    ::setenv("XDG_DATA_HOME", dataHomeBefore.c_str(), 1);
+  } else {
+    ::unsetenv("XDG_DATA_HOME");
+  }
+  ASSERT_NE(desktop.game(), nullptr);
+  EXPECT_EQ(desktop.game()->console(), Console::kGenesis);
+  const std::span<const std::uint8_t> demo = DemoCartridge();
+  EXPECT_TRUE(std::ranges::equal(factory.last->image, demo));
+  Turns(2);
+  EXPECT_EQ(desktop.FramesRun(), 2);
+
+  const auto drop = [&](const std::string& path) {
+    SDL_Event event{};
+    event.type = SDL_DROPFILE;
+    event.drop.file = SDL_strdup(path.c_str());  // the loop frees it, as SDL's own
+    desktop.HandleEvent(event);
+  };
+  drop((Dir() / "game.sms").string());
+  Turns(1);
+  ASSERT_NE(desktop.game(), nullptr);
+  EXPECT_EQ(desktop.game()->console(), Console::kMasterSystem);
+  frontend::Game* const game = desktop.game();
+  drop((Dir() / "missing.bin").string());
+  Turns(1);
+  ASSERT_EQ(desktop.Told().size(), 1u);
+  EXPECT_NE(desktop.Told()[0].find("missing.bin (No such file or directory)"), std::string::npos);
+  EXPECT_EQ(desktop.game(), game);
+  EXPECT_TRUE(desktop.Running());
+  EXPECT_EQ(desktop.FramesRun(), 4);
+}
+
+// The window opens at the size it had; the menu's scales size it and the
+// size is kept; the scaling and filter options are marked; the title names
+// the game.
+TEST_F(DesktopTest, TheWindowsSizeScaleFilterAndTitle) {
+  WriteFile("Pit Fall.sms", Pattern(1024));
+  desktop.view.windowSize = {700, 500};
+  desktop.view.integerScaling = true;
+  Open();
+  int width = 0, height = 0;
+  SDL_GetWindowSize(desktop.window(), &width, &height);
+  EXPECT_EQ(width, 700);
+  EXPECT_EQ(height, 500);
+  EXPECT_TRUE(desktop.Checked(kCmdIntegerScaling));
+  EXPECT_FALSE(desktop.Checked(kCmdSmoothFilter));
+  desktop.Command(kCmdScale1 + 2);
+  SDL_GetWindowSize(desktop.window(), &width, &height);
+  EXPECT_EQ(width, 960);
+  EXPECT_EQ(height, 672 + desktop.MenuBarHeight());
+  EXPECT_EQ(desktop.view.windowSize, (settings::WindowSize{960, 672 + desktop.MenuBarHeight()}));
+  EXPECT_EQ(desktop.view.scale, 3);
+  desktop.Command(kCmdIntegerScaling);
+  desktop.Command(kCmdSmoothFilter);
+  EXPECT_FALSE(desktop.view.integerScaling);
+  EXPECT_FALSE(desktop.Checked(kCmdIntegerScaling));
+  EXPECT_EQ(desktop.view.filter, settings::Filter::kSmooth);
+  EXPECT_TRUE(desktop.Checked(kCmdSmoothFilter));
+  // A size dragged by hand is kept too, and is the one stored at the end.
+  SDL_SetWindowSize(desktop.window(), 800, 600);
+  desktop.OpenImageFile("Pit Fall.sms");
+  Turns(1);
+  EXPECT_EQ(std::string(SDL_GetWindowTitle(desktop.window())).rfind("Pit Fall - Quillon .51a (SMS)", 0), 0u)
+      << SDL_GetWindowTitle(desktop.window());
+  desktop.Close();
+  EXPECT_EQ(desktop.view.windowSize, (settings::WindowSize{800, 600}));
+}
+
+// Every rate offered is a menu item of its own that the next game plays at.
+TEST_F(DesktopTest, EachSoundRateIsChosenInTheMenuAndPlayedAt) {
+  WriteFile("game.bin", TinyCartridge(1024));
+  Open();
+  for (const int rate : frontend::kSoundRates) {
+    SCOPED_TRACE(rate);
+    const int id = RateCommand(rate);
+    ASSERT_NE(id, 0);
+    desktop.Command(id);
+    for (const int other : frontend::kSoundRates) EXPECT_EQ(desktop.Checked(RateCommand(other)), other == rate);
+    desktop.OpenImageFile("game.bin");
+    EXPECT_EQ(factory.last->options.sampleRate, rate);
+    EXPECT_EQ(desktop.AudioRate(), rate);
+  }
+  EXPECT_EQ(RateCommand(32000), 0);
+}
+
+// A key (or a click) ends the splash at once, and goes no further.
+TEST_F(DesktopTest, AKeyEndsTheSplash) {
+  desktop.splashMs = 600'000;  // would outlast the test's time
+  SDL_Event key = Key(SDL_KEYDOWN, SDLK_a);
+  ASSERT_EQ(SDL_PushEvent(&key), 1);
+  Open();
+  EXPECT_FALSE(desktop.Keys().Held(frontend::Key::kA));
+  EXPECT_FALSE(desktop.Quitting());
 }
 
 TEST_F(DesktopTest, AFailedLoadLeavesTheGameThatRanAsItWas) {

@@ -23,9 +23,11 @@ namespace {
 
 const std::string kDemo = std::string(QUILLON_BINARY_DIR) + "/roms/demo.bin";
 
-void RunDemo(const std::string& options) {
+// Runs the demo cartridge from build/roms, or, with image empty, the one the
+// program holds, which it runs when no image is named.
+void RunDemo(const std::string& options, const std::string& image = kDemo) {
   const std::string command =
-      std::string(QUILLON_BINARY_DIR) + "/quillon --headless --no-debugger " + options + " " + kDemo + " </dev/null";
+      std::string(QUILLON_BINARY_DIR) + "/quillon --headless --no-debugger " + options + " " + image + " </dev/null";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
 }
@@ -73,6 +75,55 @@ TEST(DemoCartridge, PadMovesThePlayersStar) {
   EXPECT_LE(bottom, 88 + 31);
   EXPECT_GT(atStart, 50) << "the star has left its place";
   EXPECT_GT(atEnd, 50) << "the star is drawn where it went";
+}
+
+int DifferingPixels(const rom_tests::Image& a, const rom_tests::Image& b) {
+  int differing = 0;
+  for (std::size_t i = 0; i + 2 < a.rgb.size() && i + 2 < b.rgb.size(); i += 3) {
+    differing += !std::equal(&a.rgb[i], &a.rgb[i + 3], &b.rgb[i]);
+  }
+  return differing;
+}
+
+// With no image named, the headless runner runs the demo held in the
+// program: the same picture as the cartridge's file gives (the name and the
+// keys on the planes, checked against the reference in screens.txt), sprites
+// that move by themselves between two frame counts, and music.
+TEST(DemoCartridge, RunsWhenNoImageIsNamed) {
+  const std::string dir = std::string(QUILLON_BINARY_DIR) + "/roms/";
+  RunDemo("--frames 60 --screenshot " + dir + "demo.file60.png");
+  RunDemo("--frames 60 --screenshot " + dir + "demo.held60.png --wav " + dir + "demo.held.wav", "");
+  RunDemo("--frames 90 --screenshot " + dir + "demo.held90.png", "");
+  rom_tests::Image file60, held60, held90;
+  ASSERT_TRUE(rom_tests::ReadPng(dir + "demo.file60.png", file60));
+  ASSERT_TRUE(rom_tests::ReadPng(dir + "demo.held60.png", held60));
+  ASSERT_TRUE(rom_tests::ReadPng(dir + "demo.held90.png", held90));
+  ASSERT_EQ(held60.width, 320);
+  ASSERT_EQ(held60.height, 224);
+  EXPECT_EQ(held60.rgb, file60.rgb);
+  // The pad is untouched: what changes is the sprites (and the scrolling
+  // planes), over a good part of the picture but not all of it.
+  const int moved = DifferingPixels(held60, held90);
+  EXPECT_GT(moved, 200);
+  EXPECT_LT(moved, 320 * 224 / 2);
+  rom_tests::Wav wav;
+  ASSERT_TRUE(rom_tests::ReadWav(dir + "demo.held.wav", wav));
+  ASSERT_GE(wav.left.size(), 60u * (22050 / 60));
+  const auto loudest = std::minmax_element(wav.left.begin(), wav.left.end());
+  EXPECT_GT(*loudest.second - *loudest.first, 2000) << "the music is heard";
+}
+
+// The built-in demo plays at once: it is not the user's program, so even
+// without --no-debugger no debugger prompt waits on the terminal.
+TEST(DemoCartridge, BuiltInDemoSkipsTheDebugger) {
+  const std::string out = std::string(QUILLON_BINARY_DIR) + "/roms/demo.nodebugger.txt";
+  const std::string command =
+      std::string(QUILLON_BINARY_DIR) + "/quillon --headless --frames 2 </dev/null >" + out;
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+  std::ifstream in(out);
+  const std::string printed((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(printed.find("cpu0"), std::string::npos) << printed;
 }
 
 constexpr int kRate = 22050;

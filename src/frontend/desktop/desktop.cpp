@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace quillon::desktop {
 
@@ -15,14 +16,6 @@ namespace {
 bool UnpacedByEnvironment() {
   const char* value = std::getenv("QUILLON_UNPACED");
   return value && *value && std::string_view(value) != "0";
-}
-
-int RateCommand(int rate) {
-  switch (rate) {
-    case 8192: return kCmdRate8192;
-    case 11025: return kCmdRate11025;
-    default: return kCmdRate22050;
-  }
 }
 
 int BufferCommand(int count) {
@@ -53,6 +46,23 @@ std::string FrameRateTitle(Console console, unsigned fps, int frameSkip) {
   return title;
 }
 
+int RateCommand(int rate) {
+  switch (rate) {
+    case 8192: return kCmdRate8192;
+    case 11025: return kCmdRate11025;
+    case 22050: return kCmdRate22050;
+    case 44100: return kCmdRate44100;
+    case 48000: return kCmdRate48000;
+    default: return 0;
+  }
+}
+
+std::string GameTitle(const std::string& headerName, const std::string& imagePath) {
+  if (!headerName.empty()) return headerName;
+  const std::filesystem::path path(imagePath);
+  return path.stem().string();
+}
+
 void Desktop::WindowReporter::Show(const std::string& text, const std::string& caption) {
   desktop_.told_.push_back(text);
   desktop_.ShowMessage(text, caption);
@@ -78,7 +88,7 @@ bool Desktop::Open(const frontend::CommandLine& line, const frontend::MachineFac
     std::fprintf(stderr, "quillon: the window could not be opened: %s\n", error.c_str());
     return false;
   }
-  if (splashMs > 0) ShowSplash();
+  if (splashMs > 0 && line.splash) ShowSplash();
   SDL_RaiseWindow(window_);
   // The menu's marks say what is on: sound, its rate and buffers.
   soundEnabled_ = true;
@@ -86,10 +96,17 @@ bool Desktop::Open(const frontend::CommandLine& line, const frontend::MachineFac
   Check(RateCommand(rate_), true);
   Check(BufferCommand(buffers_), true);
   if (scanlines_) Check(kCmdScanlines, true);
+  Check(kCmdIntegerScaling, view.integerScaling);
+  Check(kCmdSmoothFilter, view.filter == settings::Filter::kSmooth);
   OpenAudio(rate_);
   Render();
-  // An image named on the command line is opened as if chosen with Load Rom.
-  if (!line.romPath.empty()) OpenImageFile(line.romPath);
+  // An image named on the command line is opened as if chosen with Load Rom;
+  // without one, the demo cartridge runs.
+  if (!line.romPath.empty()) {
+    OpenImageFile(line.romPath);
+  } else if (demoWhenNoImage) {
+    StartGame(frontend::DemoImage());
+  }
   return true;
 }
 
@@ -105,6 +122,7 @@ int Desktop::Run(const frontend::CommandLine& line, const frontend::MachineFacto
 }
 
 void Desktop::Close() {
+  RememberWindowSize();
   EndGame();
   CloseAudio();
   if (audioInitialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -148,10 +166,19 @@ void Desktop::HandleEvent(const SDL_Event& event) {
   if (imgui_) ImGui_ImplSDL2_ProcessEvent(&event);
   switch (event.type) {
     case SDL_QUIT: quit_ = true; break;
+    case SDL_DROPFILE:
+      // An image dropped on the window is opened between frames, as Load Rom
+      // opens the one chosen.
+      if (event.drop.file) {
+        dropped_.emplace_back(event.drop.file);
+        SDL_free(event.drop.file);
+      }
+      break;
     case SDL_WINDOWEVENT:
       if (!window_ || event.window.windowID != SDL_GetWindowID(window_)) break;
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: RememberWindowSize(); break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           keys_.Clear();
           fastForward_ = false;
@@ -189,6 +216,13 @@ void Desktop::ServeCommands() {
   const std::vector<int> commands = std::move(commands_);
   commands_.clear();
   for (int id : commands) Command(id);
+  const std::vector<std::string> dropped = std::move(dropped_);
+  dropped_.clear();
+  for (const std::string& path : dropped) {
+    const bool wasRunning = running_;
+    OpenImageFile(path);
+    if (game_ && wasRunning && !running_) Resume();
+  }
 }
 
 void Desktop::Command(int id) {
@@ -223,6 +257,8 @@ void Desktop::Command(int id) {
     case kCmdRate8192: ChooseRate(id, 8192); break;
     case kCmdRate11025: ChooseRate(id, 11025); break;
     case kCmdRate22050: ChooseRate(id, 22050); break;
+    case kCmdRate44100: ChooseRate(id, 44100); break;
+    case kCmdRate48000: ChooseRate(id, 48000); break;
     case kCmdBuffers4: ChooseBuffers(id, 4); break;
     case kCmdBuffers8: ChooseBuffers(id, 8); break;
     case kCmdBuffers12: ChooseBuffers(id, 12); break;
@@ -234,7 +270,20 @@ void Desktop::Command(int id) {
     case kCmdPause:
     case kCmdPauseGerman:
     case kCmdPauseSpanish: SetPaused(!pause_); break;
-    default: break;
+    case kCmdIntegerScaling:
+      view.integerScaling = !view.integerScaling;
+      Check(kCmdIntegerScaling, view.integerScaling);
+      Render();
+      break;
+    case kCmdSmoothFilter:
+      view.filter = view.filter == settings::Filter::kSmooth ? settings::Filter::kSharp : settings::Filter::kSmooth;
+      Check(kCmdSmoothFilter, view.filter == settings::Filter::kSmooth);
+      ApplyFilter();
+      Render();
+      break;
+    default:
+      if (id >= kCmdScale1 && id < kCmdScale1 + settings::kLargestScale) ChooseScale(id - kCmdScale1 + 1);
+      break;
   }
 }
 
@@ -273,12 +322,14 @@ void Desktop::StartGame(frontend::Image image) {
   gameFrames_ = 0;
   Machine& machine = game_->machine();
   if (game_->console() == Console::kGenesis) {
-    if (line_.debugger) frontend::EnterDebugger(machine);
+    if (line_.debugger && !game_->image().builtIn) frontend::EnterDebugger(machine);
     if (line_.loadState) game_->LoadState(/*reportMissing=*/true);
   }
   running_ = true;
   SetPaused(false);
   Resume();
+  gameTitle_ = GameTitle(machine.game_name(), game_->image().path);
+  SetTitle(FrameRateTitle(game_->console(), 0, frameSkip_));
 }
 
 void Desktop::Resume() {
@@ -301,21 +352,20 @@ void Desktop::SetPaused(bool paused) {
     return;
   }
   // The title stops counting: it says the game is paused.
-  const std::string title = FrameRateTitle(game_->console(), 0, frameSkip_) + " - Paused";
-  title_ = title;
-  if (!fullScreen_) SDL_SetWindowTitle(window_, title.c_str());
+  SetTitle(FrameRateTitle(game_->console(), 0, frameSkip_) + " - Paused");
 }
 
 void Desktop::EndGame() {
   if (!game_) return;
   game_.reset();  // its files are written
   running_ = false;
+  gameTitle_.clear();
   history_.Clear();
   if (audioDevice_) SDL_ClearQueuedAudio(audioDevice_);
 }
 
 void Desktop::ChooseRate(int id, int rate) {
-  for (int item : {kCmdRate8192, kCmdRate11025, kCmdRate22050}) Check(item, false);
+  for (int offered : frontend::kSoundRates) Check(RateCommand(offered), false);
   Check(id, true);
   // The sound chips take their rate when a game starts: the next one plays at it.
   rate_ = rate;

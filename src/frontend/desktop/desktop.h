@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "frontend/frontend.h"
+#include "settings/settings.h"
 
 namespace quillon::desktop {
 
@@ -38,7 +39,15 @@ enum MenuCommand : int {
   kCmdPauseGerman = 40021,   // the same item in the German menu
   kCmdPauseSpanish = 40023,  // and in the Spanish one
   kCmdKeys = 40100,          // Help > Keys, the program's own item
+  // The program's own Options items: the window's size, the scaling, the filter.
+  kCmdScale1 = 40101,  // to kCmdScale1 + settings::kLargestScale - 1
+  kCmdIntegerScaling = 40110,
+  kCmdSmoothFilter = 40111,
+  kCmdRate44100 = 40112,  // the rates the resource menu lacks
+  kCmdRate48000 = 40113,
 };
+// The menu command of a sound rate (one of frontend::kSoundRates), or 0.
+int RateCommand(int rate);
 
 // The window's sizes: its smallest, and the scanline picture's.
 constexpr int kWindowWidth = 330, kWindowHeight = 265;
@@ -50,9 +59,37 @@ frontend::Key KeyFromSdl(const SDL_Keysym& key);
 // is a plain '&').
 std::string MenuLabel(const char* text);
 // Where a picture goes in an area: as large as fits, aspect ratio kept,
-// centred; a whole-number scale when it loses little of the size, so that
-// every source pixel (and every scanline) is drawn equally thick.
-SDL_Rect FitPicture(int pictureWidth, int pictureHeight, int areaWidth, int areaHeight);
+// centred (bars at the sides or above and below). With wholeScales, only
+// whole multiples of its size, so that every source pixel (and scanline) is
+// drawn equally thick; an area smaller than the picture still shows all of
+// it, smaller.
+SDL_Rect FitPicture(int pictureWidth, int pictureHeight, int areaWidth, int areaHeight, bool wholeScales);
+// The picture that scales count in: every console's frame (the scanline
+// picture is twice as large).
+constexpr int kPictureWidth = 320, kPictureHeight = 224;
+// The window's inner size at a scale (1 to settings::kLargestScale): the
+// picture that many times, below the menu bar.
+SDL_Point WindowSizeForScale(int scale, int menuBarHeight);
+// The scale the window opens at on a screen whose usable area (without
+// panels and docks) is `usable`: the largest whose window leaves a fifth of
+// the area free each way (3 on a 1920 x 1080 screen), at least 1.
+int LargestFittingScale(const SDL_Rect& usable, int menuBarHeight);
+// The scale whose window has this inner size exactly, or 0.
+int ScaleOfWindow(int width, int height, int menuBarHeight);
+
+// How the window is shaped and the picture drawn. The desktop reads it when
+// it opens (whoever keeps the settings fills it first) and keeps it current:
+// the size chosen or dragged, the options picked in the menu, so that it can
+// be stored when the program ends.
+struct WindowSettings {
+  // 1 to settings::kLargestScale; 0: the largest that fits the screen.
+  // Used when no size is remembered.
+  int scale = 0;
+  bool integerScaling = false;
+  settings::Filter filter = settings::Filter::kSharp;
+  // The window's last inner size out of full screen; 0 x 0: none yet.
+  settings::WindowSize windowSize;
+};
 // A pattern list of an open-dialog filter ("*.SMD;*.BIN") against a file
 // name, without regard to case; "*.*" takes every name.
 bool MatchesFilter(const std::string& name, const std::string& patterns);
@@ -111,6 +148,9 @@ std::string ScreenshotPath(const std::string& imagePath);
 
 // The title of the window while a console runs.
 std::string FrameRateTitle(Console console, unsigned fps, int frameSkip);
+// The name a game is shown by: the one its header gives, or else its file's
+// name without the folder and extension (the archive's for a zipped one).
+std::string GameTitle(const std::string& headerName, const std::string& imagePath);
 
 class Desktop {
  public:
@@ -124,7 +164,8 @@ class Desktop {
   bool Start(std::string& error);
 
   // The program in a window until it is closed: the splash, the main window,
-  // the sound device, the command line's image, then the loop. Returns the
+  // the sound device, the command line's image (or the demo cartridge), then
+  // the loop. Returns the
   // exit status.
   int Run(const frontend::CommandLine& line, const frontend::MachineFactory& factory);
 
@@ -146,7 +187,13 @@ class Desktop {
   void HandleEvent(const SDL_Event& event);
 
   // ---- settings
+  // The splash's time; 0 (or --no-splash, or the stored setting turned off
+  // by whoever keeps the settings) opens the window without it.
   int splashMs = 3000;
+  // Without an image on the command line, the demo cartridge starts.
+  bool demoWhenNoImage = true;
+  // The window's shape and drawing (read by Open, kept current after).
+  WindowSettings view;
   // Messages are shown in message boxes that wait for the user; without,
   // they are only recorded and printed on stderr (tests).
   bool modalMessages = true;
@@ -209,6 +256,12 @@ class Desktop {
   void ChooseBuffers(int id, int buffers);
   void SwitchScanlines();
   void SwitchFullScreen();
+  void ChooseScale(int scale);
+  void ApplyFilter();
+  // The window's size in view, when out of full screen.
+  void RememberWindowSize();
+  // The title bar's text: the game's name, then the frame rate's title.
+  void SetTitle(const std::string& frameRateTitle);
   void ShowAbout();
   void Check(int id, bool checked) {
     if (checked) {
@@ -261,7 +314,8 @@ class Desktop {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int textureWidth_ = 0, textureHeight_ = 0;
-  int menuBarHeight_ = 19;
+  int menuBarHeight_ = 19;  // the ImGui menu bar's height with its default font
+  std::string gameTitle_;   // the running game's name
   std::string title_;
   video::Frame frame_;  // the frame shown last
   bool imgui_ = false;
@@ -269,6 +323,8 @@ class Desktop {
   // The menu's commands waiting to be served between frames, and its marks.
   std::vector<int> commands_;
   std::set<int> checked_;
+  // Images dropped on the window, opened between frames.
+  std::vector<std::string> dropped_;
 
   // Options.
   bool scanlines_ = false;

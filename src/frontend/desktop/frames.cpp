@@ -81,11 +81,7 @@ void Desktop::UpdateTitle() {
   // The title is left alone in full screen; the Genesis's shows the frame
   // skip, so it follows every frame.
   if (fullScreen_ || (!measured && game_->console() != Console::kGenesis)) return;
-  const std::string title = FrameRateTitle(game_->console(), fps_, frameSkip_);
-  if (title != title_) {
-    title_ = title;
-    SDL_SetWindowTitle(window_, title.c_str());
-  }
+  SetTitle(FrameRateTitle(game_->console(), fps_, frameSkip_));
 }
 
 void Desktop::Pace() {

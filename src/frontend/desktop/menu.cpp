@@ -18,9 +18,10 @@ void SkipNested(const Entries& menu, std::size_t& i, int depth) {
   while (i < menu.size() && menu[i].depth > depth) ++i;
 }
 
-// Items the program adds to the bar's pop-ups (by their place on the bar),
-// after the resource menu's own.
-using Extras = std::function<void(int popup)>;
+// Items the program adds to a pop-up after the resource menu's own: told
+// the pop-up's depth (0 on the bar), its place among its siblings and the
+// id of its first item (0 when that is a pop-up itself).
+using Extras = std::function<void(int depth, int popup, int firstId)>;
 
 // Draws the entries of one level, starting at menu[i], and leaves i after them.
 void DrawLevel(const Entries& menu, std::size_t& i, int depth, const std::set<int>& checked,
@@ -33,8 +34,9 @@ void DrawLevel(const Entries& menu, std::size_t& i, int depth, const std::set<in
     const std::string label = MenuLabel(entry.text) + "##" + std::to_string(index);
     if (entry.id == 0) {
       if (ImGui::BeginMenu(label.c_str())) {
-        DrawLevel(menu, i, depth + 1, checked, clicked, nullptr);
-        if (depth == 0 && extras) extras(popup);
+        const int firstId = i < menu.size() && menu[i].depth == depth + 1 ? menu[i].id : 0;
+        DrawLevel(menu, i, depth + 1, checked, clicked, extras);
+        if (extras) extras(depth, popup, firstId);
         ImGui::EndMenu();
       } else {
         SkipNested(menu, i, depth);
@@ -46,12 +48,24 @@ void DrawLevel(const Entries& menu, std::size_t& i, int depth, const std::set<in
   }
 }
 
-const char* KeysLabel(int language) {
+// The program's own items, in German (1031), Italian (1040), Spanish (3082)
+// and English.
+struct Texts {
+  const char* keys;
+  const char* windowSize;
+  const char* integerScaling;
+  const char* smoothFilter;
+};
+const Texts& TextsFor(int language) {
+  static constexpr Texts kGerman{"Tasten", "Fenstergröße", "Nur ganzzahlig skalieren", "Weichzeichnen"};
+  static constexpr Texts kItalian{"Tasti", "Dimensione finestra", "Solo scala intera", "Filtro morbido"};
+  static constexpr Texts kSpanish{"Teclas", "Tamaño de ventana", "Solo escala entera", "Filtro suave"};
+  static constexpr Texts kEnglish{"Keys", "Window size", "Integer scaling only", "Smooth filter"};
   switch (language) {
-    case 1031: return "Tasten";
-    case 1040: return "Tasti";
-    case 3082: return "Teclas";
-    default: return "Keys";
+    case 1031: return kGerman;
+    case 1040: return kItalian;
+    case 3082: return kSpanish;
+    default: return kEnglish;
   }
 }
 
@@ -74,9 +88,37 @@ void Desktop::DrawMenuBar() {
   menuBarHeight_ = static_cast<int>(ImGui::GetWindowHeight());
   const Entries& menu = resources::MainMenu(language_);
   std::size_t i = 0;
-  // Help (the bar's third pop-up) lists the keys.
-  const Extras extras = [&](int popup) {
-    if (popup == 2 && ImGui::MenuItem(KeysLabel(language_))) commands_.push_back(kCmdKeys);
+  const Texts& texts = TextsFor(language_);
+  // Options (the bar's second pop-up) shapes the window; Help (the third)
+  // lists the keys.
+  const Extras extras = [&](int depth, int popup, int firstId) {
+    // Options > Sound > Rate: the rates the resource menu lacks.
+    if (firstId == kCmdRate8192) {
+      for (const int rate : {44100, 48000}) {
+        const int id = RateCommand(rate);
+        if (ImGui::MenuItem(std::to_string(rate).c_str(), nullptr, Checked(id))) commands_.push_back(id);
+      }
+    }
+    if (depth != 0) return;
+    if (popup == 1) {
+      ImGui::Separator();
+      if (ImGui::BeginMenu(texts.windowSize)) {
+        // The mark shows the scale the window has now, if it has one.
+        int width = 0, height = 0;
+        SDL_GetWindowSize(window_, &width, &height);
+        const int current = fullScreen_ ? 0 : ScaleOfWindow(width, height, menuBarHeight_);
+        for (int scale = 1; scale <= settings::kLargestScale; ++scale) {
+          const std::string label = std::to_string(scale) + "x";
+          if (ImGui::MenuItem(label.c_str(), nullptr, scale == current)) commands_.push_back(kCmdScale1 + scale - 1);
+        }
+        ImGui::EndMenu();
+      }
+      if (ImGui::MenuItem(texts.integerScaling, nullptr, Checked(kCmdIntegerScaling))) {
+        commands_.push_back(kCmdIntegerScaling);
+      }
+      if (ImGui::MenuItem(texts.smoothFilter, nullptr, Checked(kCmdSmoothFilter))) commands_.push_back(kCmdSmoothFilter);
+    }
+    if (popup == 2 && ImGui::MenuItem(texts.keys)) commands_.push_back(kCmdKeys);
   };
   DrawLevel(menu, i, 0, checked_, commands_, extras);
   ImGui::EndMainMenuBar();

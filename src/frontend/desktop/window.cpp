@@ -23,16 +23,6 @@ SDL_Renderer* CreateRenderer(SDL_Window* window) {
 
 }  // namespace
 
-SDL_Rect FitPicture(int pictureWidth, int pictureHeight, int areaWidth, int areaHeight) {
-  if (pictureWidth <= 0 || pictureHeight <= 0 || areaWidth <= 0 || areaHeight <= 0) return {0, 0, 0, 0};
-  double scale = std::min(static_cast<double>(areaWidth) / pictureWidth, static_cast<double>(areaHeight) / pictureHeight);
-  const double whole = std::floor(scale);
-  if (whole >= 1 && whole >= 0.9 * scale) scale = whole;
-  const int width = std::max(1, static_cast<int>(std::lround(pictureWidth * scale)));
-  const int height = std::max(1, static_cast<int>(std::lround(pictureHeight * scale)));
-  return {(areaWidth - width) / 2, (areaHeight - height) / 2, width, height};
-}
-
 bool Desktop::Start(std::string& error) {
   // Ctrl+C and the like end the program as usual (the terminal console puts
   // the terminal back); closing the window is the loop's business.
@@ -77,11 +67,21 @@ bool Desktop::CreateMainWindow(std::string& error) {
     return false;
   }
   // Resizable in every mode; never smaller than the smallest size (the
-  // window system keeps it so, where the window is).
+  // window system keeps it so, where the window is). It opens at the size
+  // it last had, or else at the chosen scale, or the largest that fits the
+  // screen (the scanline picture needs twice the picture at least).
   const Uint32 flags = SDL_WINDOW_RESIZABLE;
-  const int width = scanlines_ ? kScanlineWindowWidth : kWindowWidth;
-  const int height = scanlines_ ? kScanlineWindowHeight : kWindowHeight;
-  window_ = SDL_CreateWindow(frontend::kProgramCaption, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+  SDL_Rect usable{0, 0, 1024, 768};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  SDL_Point size{view.windowSize.width, view.windowSize.height};
+  if (size.x <= 0 || size.y <= 0) {
+    int scale = view.scale > 0 ? view.scale : LargestFittingScale(usable, menuBarHeight_);
+    if (scanlines_) scale = std::max(scale, 2);
+    size = WindowSizeForScale(scale, menuBarHeight_);
+  }
+  size.x = std::clamp(size.x, kWindowWidth, std::max(kWindowWidth, usable.w));
+  size.y = std::clamp(size.y, kWindowHeight, std::max(kWindowHeight, usable.h));
+  window_ = SDL_CreateWindow(frontend::kProgramCaption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
                              flags);
   if (!window_) {
     error = SDL_GetError();
@@ -156,6 +156,38 @@ void Desktop::SwitchFullScreen() {
   if (!fullScreen_ && !title_.empty()) SDL_SetWindowTitle(window_, title_.c_str());
 }
 
+void Desktop::ApplyFilter() {
+  // Sharp: every source pixel a block of its colour; smooth: blended
+  // between neighbours, which softens a picture scaled by a fraction.
+  if (texture_) {
+    SDL_SetTextureScaleMode(texture_, view.filter == settings::Filter::kSmooth ? SDL_ScaleModeLinear
+                                                                               : SDL_ScaleModeNearest);
+  }
+}
+
+void Desktop::ChooseScale(int scale) {
+  // A size is a window's: full screen is left for it.
+  if (fullScreen_) SwitchFullScreen();
+  view.scale = scale;
+  const SDL_Point size = WindowSizeForScale(scale, menuBarHeight_);
+  SDL_SetWindowSize(window_, size.x, size.y);
+  RememberWindowSize();
+}
+
+void Desktop::RememberWindowSize() {
+  if (!window_ || fullScreen_) return;
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  if (width > 0 && height > 0) view.windowSize = {width, height};
+}
+
+void Desktop::SetTitle(const std::string& frameRateTitle) {
+  const std::string title = gameTitle_.empty() ? frameRateTitle : gameTitle_ + " - " + frameRateTitle;
+  if (title == title_) return;
+  title_ = title;
+  if (window_ && !fullScreen_) SDL_SetWindowTitle(window_, title.c_str());
+}
+
 void Desktop::Present(const video::Frame& frame) {
   if (!renderer_ || frame.width <= 0 || frame.height <= 0) return;
   if (!texture_ || textureWidth_ != frame.width || textureHeight_ != frame.height) {
@@ -164,8 +196,7 @@ void Desktop::Present(const video::Frame& frame) {
                                  frame.height);
     textureWidth_ = texture_ ? frame.width : 0;
     textureHeight_ = texture_ ? frame.height : 0;
-    // Sharp pixels: the scale is mostly a whole number (FitPicture).
-    if (texture_) SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    ApplyFilter();
   }
   if (texture_) SDL_UpdateTexture(texture_, nullptr, frame.pixels.data(), frame.width * kBytesPerPixel);
   Render();
@@ -195,7 +226,7 @@ void Desktop::Render(const std::function<void()>& gui) {
     SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
     // The menu bar is measured in window pixels; the renderer may have more.
     const int top = windowHeight > 0 ? menuBarHeight_ * outputHeight / windowHeight : 0;
-    SDL_Rect target = FitPicture(textureWidth_, textureHeight_, outputWidth, outputHeight - top);
+    SDL_Rect target = FitPicture(textureWidth_, textureHeight_, outputWidth, outputHeight - top, view.integerScaling);
     if (target.w > 0) {
       target.y += top;
       SDL_RenderCopy(renderer_, texture_, nullptr, &target);
@@ -213,42 +244,40 @@ void Desktop::Render(const std::function<void()>& gui) {
 }
 
 void Desktop::ShowSplash() {
-  // Black over the whole screen, the picture stretched over its middle half,
-  // on top of the main window for the splash's time.
-  SDL_DisplayMode mode;
-  const int screenWidth = SDL_GetDesktopDisplayMode(0, &mode) == 0 ? mode.w : 1024;
-  const int screenHeight = SDL_GetDesktopDisplayMode(0, &mode) == 0 ? mode.h : 768;
-  SDL_Window* splash = SDL_CreateWindow("", 0, 0, screenWidth, screenHeight,
+  // The picture at its own size in a borderless window in the middle of the
+  // screen, on top of the main window, for the splash's time or until a key
+  // or a mouse button is pressed.
+  int width = 0, height = 0;
+  const std::vector<std::uint32_t> pixels = SplashPicture(width, height);
+  SDL_Window* splash = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                         SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR);
   SDL_Renderer* renderer = splash ? CreateRenderer(splash) : nullptr;
   SDL_Texture* picture = nullptr;
   if (renderer) {
-    int width = 0, height = 0;
-    const std::vector<std::uint32_t> pixels = SplashPicture(width, height);
     picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, width, height);
-    if (picture) {
-      SDL_UpdateTexture(picture, nullptr, pixels.data(), width * kBytesPerPixel);
-      SDL_SetTextureScaleMode(picture, SDL_ScaleModeLinear);
-    }
+    if (picture) SDL_UpdateTexture(picture, nullptr, pixels.data(), width * kBytesPerPixel);
   }
   Render();  // the main window behind it
   // The splash stays painted while the program waits: the window system
   // shows it only once it is mapped, which takes events to learn.
   const Uint32 end = SDL_GetTicks() + static_cast<Uint32>(splashMs);
-  for (Uint32 now = SDL_GetTicks(); static_cast<std::int32_t>(end - now) > 0; now = SDL_GetTicks()) {
-    SDL_PumpEvents();
+  bool skipped = false;
+  for (Uint32 now = SDL_GetTicks(); !skipped && !quit_ && static_cast<std::int32_t>(end - now) > 0;
+       now = SDL_GetTicks()) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      // The press that ends the splash goes no further (its release is
+      // harmless: a key not held).
+      if (event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN) skipped = true;
+      if (event.type == SDL_QUIT) quit_ = true;
+    }
     if (renderer) {
       SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
       SDL_RenderClear(renderer);
-      if (picture) {
-        int width = 0, height = 0;
-        SDL_GetRendererOutputSize(renderer, &width, &height);
-        const SDL_Rect target{width / 4, height / 4, width / 2, height / 2};
-        SDL_RenderCopy(renderer, picture, nullptr, &target);
-      }
+      if (picture) SDL_RenderCopy(renderer, picture, nullptr, nullptr);
       SDL_RenderPresent(renderer);
     }
-    SDL_Delay(std::min<Uint32>(end - now, 50));
+    SDL_Delay(std::min<Uint32>(end - now, 20));
   }
   if (picture) SDL_DestroyTexture(picture);
   if (renderer) SDL_DestroyRenderer(renderer);

@@ -24,7 +24,7 @@ void RunFrames(const CommandLine& line, RunState& run, WavRecorder* recorder, in
   Game& game = *run.game;
   Machine& machine = game.machine();
   const bool genesis = game.console() == Console::kGenesis;
-  if (genesis && line.debugger) EnterDebugger(machine);
+  if (genesis && line.debugger && !game.image().builtIn) EnterDebugger(machine);
   // Save states are kept for Genesis games.
   if (genesis && line.loadState) run.loadFirst = game.LoadState(/*reportMissing=*/true) ? Outcome::kDone : Outcome::kFailed;
 
@@ -114,21 +114,24 @@ int Run(const CommandLine& line, const MachineFactory& factory) {
   const bool recording = !line.wavPath.empty() && recorder.Open(line.wavPath, wavError);
 
   RunState run;
+  GameSettings settings;
+  settings.sampleRate = rate;
+  settings.sixButtonPads = line.sixButtonPads;
+  settings.region = line.region;
+  settings.segaCdBiosPath = line.scdBiosPath;
+  // Without an image named, the demo cartridge runs.
+  Image image;
   bool loaded = true;
-  if (!line.romPath.empty()) {
-    GameSettings settings;
-    settings.sampleRate = rate;
-    settings.sixButtonPads = line.sixButtonPads;
-    settings.region = line.region;
-    settings.segaCdBiosPath = line.scdBiosPath;
-    Image image;
+  if (line.romPath.empty()) {
+    image = DemoImage();
+  } else {
     loaded = OpenImage(line.romPath, image, reporter, LanguageFromLocale());
-    if (loaded) run.game = Game::Start(std::move(image), settings, factory, reporter);
-    loaded = loaded && run.game;
-    if (run.game) {
-      RunFrames(line, run, recording ? &recorder : nullptr, rate);
-      run.game->End();
-    }
+  }
+  if (loaded) run.game = Game::Start(std::move(image), settings, factory, reporter);
+  loaded = loaded && run.game;
+  if (run.game) {
+    RunFrames(line, run, recording ? &recorder : nullptr, rate);
+    run.game->End();
   }
 
   int status = kExitOk;

@@ -1,6 +1,6 @@
 // The SG-1000: power-on, the Z80's memory map and ports, the pads, the frame
-// with its interrupt, the machine's picture in colours, and the driver's
-// frame loop with the keypad, picture and sound.
+// with its interrupt, the machine's picture in colours, its frames of sound,
+// and the front ends' keys standing in for the pad.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,23 +9,14 @@
 #include <vector>
 
 #include "cpu/z80/z80.h"
+#include "frontend/frontend.h"
 #include "sg1000/sg1000.h"
-#include "sg1000/sg1000_driver.h"
-#include "sound/sound.h"
-#include "support/headless_fixture.h"
 
 namespace {
 
-class Sg1000Test : public HeadlessTest {
+class Sg1000Test : public ::testing::Test {
  protected:
-  void SetUp() override {
-    HeadlessTest::SetUp();
-    SgPowerOn(console(), 22050);
-  }
-  void TearDown() override {
-    SoundResetState();
-    HeadlessTest::TearDown();
-  }
+  void SetUp() override { SgPowerOn(console(), 22050); }
 
   // Places Z80 code in the block and restarts the Z80 on it.
   void Program(std::initializer_list<std::uint8_t> code, std::uint16_t at = 0) {
@@ -205,81 +196,54 @@ TEST_F(Sg1000Test, TheFrameEndsWithAnInterruptTakenOnlyWhenEnabled) {
   }
 }
 
-TEST_F(Sg1000Test, RunPresentsEveryFrameAndHandsOverOneFrameOfSound) {
-  OpenMainWindow();
-  SoundCreate(shell.mainWindow);
-  ASSERT_TRUE(SoundIsReady());
-  WriteFile("game.sg", {
-                           0x3E, 0x8E, 0xD3, 0x7F,  // tone 0, period 254
-                           0x3E, 0x0F, 0xD3, 0x7F,  //
-                           0x3E, 0x90, 0xD3, 0x7F,  // full volume
-                           0x76,
-                       });
-  Sg1000Driver driver;
-  ASSERT_TRUE(driver.LoadRom("game.sg"));
-  const std::size_t before = backend.RecordedSound().size();
-  columns256 = true;
-  backend.frameLimit = 4;
-  driver.Run();
-  EXPECT_EQ(backend.FramesCompleted(), 4);
-  EXPECT_EQ(backend.PicturesShown(), 4);
-  EXPECT_EQ(driver.machine()->frame_count(), 4u);
-  EXPECT_FALSE(columns256);
-  EXPECT_FALSE(shell.running);
-  EXPECT_TRUE(shell.quit);
-  // The first frame already finds more than a second since the clock's start.
-  EXPECT_EQ(host::GetWindowTitle(shell.mainWindow), "Quillon .51a (SG1000) - 0 FPS");
-
-  const std::size_t bytes = backend.RecordedSound().size() - before;
-  ASSERT_EQ(bytes, 4u * 367 * 4);
-  std::vector<std::int16_t> pairs(bytes / 2);
-  std::memcpy(pairs.data(), backend.RecordedSound().data() + before, bytes);
+TEST_F(Sg1000Test, EachFrameHandsOverOneFrameOfSound) {
+  const std::vector<std::uint8_t> image = {
+      0x3E, 0x8E, 0xD3, 0x7F,  // tone 0, period 254
+      0x3E, 0x0F, 0xD3, 0x7F,  //
+      0x3E, 0x90, 0xD3, 0x7F,  // full volume
+      0x76,
+  };
+  Sg1000Machine machine(image, {});
   int loud = 0;
-  for (std::size_t i = 0; i < pairs.size(); i += 2) {
-    ASSERT_EQ(pairs[i], pairs[i + 1]) << i;
-    if (pairs[i] > 5000) ++loud;
+  for (int frame = 0; frame < 4; ++frame) {
+    machine.run_frame();
+    const quillon::Sound sound = machine.sound();
+    ASSERT_EQ(sound.frames, 367);
+    for (int i = 0; i < sound.frames; ++i) {
+      ASSERT_EQ(sound.samples[2 * i], sound.samples[2 * i + 1]) << i;
+      if (sound.samples[2 * i] > 5000) ++loud;
+    }
   }
+  EXPECT_EQ(machine.frame_count(), 4u);
   EXPECT_GT(loud, 100);
 }
 
 TEST_F(Sg1000Test, TheKeypadStandsInForThePad) {
-  OpenMainWindow();
-  WriteFile("game.sg", {0x76});
-  Sg1000Driver driver;
-  ASSERT_TRUE(driver.LoadRom("game.sg"));
+  using quillon::frontend::Key;
+  using quillon::frontend::Keypad;
+  const std::vector<std::uint8_t> image = {0x76};
+  Sg1000Machine machine(image, {});
   struct Case {
-    std::vector<int> keys;
+    std::vector<Key> keys;
     std::uint8_t a, b;
   };
-  const int num = host::VK_NUMPAD0;
   const Case cases[] = {
       {{}, 0xFF, 0xFF},
-      {{num + 4, num + 7}, 0xEB, 0xFF},
-      {{num + 0}, 0xFF, 0xEF},
-      {{num + 8, num + 2, num + 6, num + 9}, 0xD4, 0xFF},
-      {{host::VK_LEFT, 'A'}, 0xEB, 0xFF},
-      {{host::VK_UP, host::VK_DOWN, host::VK_RIGHT, 'S'}, 0xD4, 0xFF},
+      {{Keypad(4), Keypad(7)}, 0xEB, 0xFF},
+      {{Keypad(0)}, 0xFF, 0xEF},
+      {{Keypad(8), Keypad(2), Keypad(6), Keypad(9)}, 0xD4, 0xFF},
+      {{Key::kLeft, Key::kA}, 0xEB, 0xFF},
+      {{Key::kUp, Key::kDown, Key::kRight, Key::kS}, 0xD4, 0xFF},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.keys));
-    for (int key : c.keys) backend.SetKey(key, true);
-    backend.frameLimit = backend.FramesCompleted() + 1;
-    driver.Run();
-    const Sg1000Console& hardware = dynamic_cast<Sg1000Machine&>(*driver.machine()).hardware();
-    EXPECT_EQ(SgPadByteA(hardware), c.a);
-    EXPECT_EQ(SgPadByteB(hardware), c.b);
-    for (int key : c.keys) backend.SetKey(key, false);
+    SCOPED_TRACE(testing::Message() << "case of " << c.keys.size() << " keys, " << int{c.a});
+    quillon::frontend::KeyState held;
+    for (Key key : c.keys) held.Set(key, true);
+    machine.set_input(quillon::frontend::InputFromKeys(quillon::Console::kSg1000, held));
+    machine.run_frame();
+    EXPECT_EQ(SgPadByteA(machine.hardware()), c.a);
+    EXPECT_EQ(SgPadByteB(machine.hardware()), c.b);
   }
-}
-
-TEST_F(Sg1000Test, AQuitMessageEndsTheLoopBeforeTheNextFrame) {
-  WriteFile("game.sg", {0x76});
-  Sg1000Driver driver;
-  ASSERT_TRUE(driver.LoadRom("game.sg"));
-  host::PostQuitMessage(0);
-  driver.Run();
-  EXPECT_EQ(backend.FramesCompleted(), 0);
-  EXPECT_TRUE(shell.quit);
 }
 
 }  // namespace

@@ -3,45 +3,42 @@
 
 #include <cstdlib>
 
+#include "frontend/frontend.h"
 #include "resources/resources.h"
-#include "support/headless_fixture.h"
 
 namespace {
 
-class ResourceTextTest : public HeadlessTest {};
+using quillon::frontend::LanguageFromLocale;
 
-TEST_F(ResourceTextTest, LanguageFallsBackToEnglishForEnglishOnlyTexts) {
+TEST(ResourceText, LanguageFallsBackToEnglishForEnglishOnlyTexts) {
   struct Case {
     int language, id;
     const char* text;
   };
   const Case cases[] = {
-      {resources::kGerman, 29, "Unbekannter Fehler."},
+      {resources::kGerman, 30, "Quillon .51a - ein Sega-Konsolen-Emulator der Quillon-Entwickler"},
       {resources::kGerman, 33, "Zip Error: file contains no known images."},
       {resources::kGerman, 32, "Bitte besuchen sie die haupt Webseite mit unten stehender Adresse:"},
-      {resources::kItalian, 29, "Unknown error."},
+      {resources::kItalian, 31, "Video processor emulation written for Quillon"},
       {resources::kSpanish, 43, "Error Opening zip"},
-      {resources::kEnglish, 56, "DirectDraw Error Code Unknown"},
-      {resources::kEnglish, 28, ""},  // no such entry
-      {resources::kEnglish, 57, ""},
+      {resources::kEnglish, 29, ""},  // no such entry
+      {resources::kEnglish, 44, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    shell.language = c.language;
-    EXPECT_STREQ(LoadResourceText(c.id), c.text);
+    EXPECT_EQ(quillon::frontend::ResourceText(c.id, c.language), c.text);
   }
 }
 
-TEST_F(ResourceTextTest, EveryLanguageHasTheFirstThirtyTwoEntriesButTwentyEight) {
+TEST(ResourceText, EveryLanguageHasTheAboutBoxAndTheArchiveMessages) {
   for (int language : {resources::kGerman, resources::kEnglish, resources::kItalian, resources::kSpanish}) {
-    for (int id = 1; id <= 56; ++id) {
-      if (id == 28) continue;
+    for (int id = 30; id <= 43; ++id) {
       EXPECT_NE(resources::FindString(id, language), nullptr) << language << " " << id;
     }
   }
 }
 
-TEST_F(ResourceTextTest, LocaleChoosesTheLanguage) {
+TEST(ResourceText, LocaleChoosesTheLanguage) {
   struct Case {
     const char* lang;
     int language;
@@ -69,7 +66,7 @@ TEST_F(ResourceTextTest, LocaleChoosesTheLanguage) {
   }
 }
 
-TEST_F(ResourceTextTest, MenusCarryTheirLanguagesSpriteViewerIds) {
+TEST(ResourceText, MenusCarryTheirLanguagesSpriteViewerIds) {
   auto idOf = [](int language) {
     for (const auto& entry : resources::MainMenu(language)) {
       if (std::string(entry.text) == "Sprite Viewer") return entry.id;
