@@ -108,6 +108,20 @@ TEST_F(WindowTest, DISABLED_CloseWorksWhileTheDebuggerWaits) {
   EXPECT_EQ(*status, 0) << program.Errors();
 }
 
+// Regression: with the splash in a window of its own, a close request to
+// the main window while the splash shows was lost (the program ran on).
+TEST_F(WindowTest, DISABLED_CloseWhileTheSplashShowsEndsTheProgram) {
+  ProgramOptions options;
+  options.arguments = {"--no-debugger", Rom("vdp_planes.bin").string()};
+  options.splash = true;
+  Program& program = Launch(options);
+  ASSERT_NE(program.Window(), 0u) << program.Errors();
+  ASSERT_TRUE(program.RequestClose());
+  const std::optional<int> status = program.WaitForExit();
+  ASSERT_TRUE(status) << "the close request made during the splash went unheard";
+  EXPECT_EQ(*status, 0) << program.Errors();
+}
+
 // Defect: key taps shorter than a frame were lost (the keys' state was
 // read at the start of each frame only).
 TEST_F(WindowTest, DISABLED_AKeyTapShorterThanAFrameMovesThePad) {

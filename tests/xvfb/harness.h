@@ -122,9 +122,10 @@ Picture Unscale(const Picture& shot, const Placement& placement, int width, int 
 double Likeness(const Picture& a, const Picture& b, int tolerance = 24);
 
 // The picture shown whole and uncovered: placed inside the screenshot, and
-// its pixels read back match the reference almost everywhere, and nine in
-// ten of those not of its backdrop colour (anything drawn over it, cut off
-// or a pixel out of place spoils the match).
+// its pixels found where the placement puts them almost everywhere, and
+// nine in ten of those not of its backdrop colour (anything drawn over it,
+// cut off or a pixel out of place spoils the match; the rounding of a
+// stretch to a scale that is not whole does not).
 bool ShownWhole(const Picture& shot, const Picture& reference, const Placement& placement,
                 double minimumLikeness = 0.98);
 
@@ -175,6 +176,10 @@ struct ProgramOptions {
   // library: virtual_pad.cpp).
   bool virtualPad = false;
   std::filesystem::path executable;  // another program than ProgramPath() (the harness's own tests)
+  // The splash picture first, as a player starts the program. Without it
+  // (the default: it only makes each test wait), --no-splash is given to a
+  // program that offers it.
+  bool splash = false;
 };
 
 // The program under test running on an XServer, with a home, configuration
@@ -257,6 +262,10 @@ class Program {
 // QUILLON_DESKTOP_PROGRAM names (another build of it, such as a branch's:
 // QUILLON_DESKTOP_PROGRAM=../other/build/quillon ctest -L desktop).
 std::filesystem::path ProgramPath();
+
+// Whether the program under test lists `option` in its --help (asked once
+// for each option).
+bool ProgramOffers(const std::string& option);
 
 // A home, configuration, data and cache folder inside `folder` (made here),
 // so that nothing a test runs reads or changes the user's own settings.

@@ -215,14 +215,39 @@ double Likeness(const Picture& a, const Picture& b, int tolerance) {
   return static_cast<double>(alike) / (static_cast<double>(a.Width()) * a.Height());
 }
 
+namespace {
+
+bool Near(Rgb a, Rgb b, int tolerance) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+// Whether the screenshot shows the reference's pixel (x, y) where the
+// placement puts it: any screen pixel whose centre falls inside the pixel's
+// scaled extent, widened by a quarter of a screen pixel, has its colour. At
+// whole scales that is exactly the pixels it covers; at others it forgives
+// how a stretch rounds its edges.
+bool ShownAt(const Picture& shot, const Placement& placement, Rgb want, int x, int y) {
+  constexpr double kWidening = 0.25;
+  const int left = static_cast<int>(std::ceil(placement.x + placement.scaleX * x - 0.5 - kWidening));
+  const int right = static_cast<int>(std::ceil(placement.x + placement.scaleX * (x + 1) - 0.5 + kWidening)) - 1;
+  const int top = static_cast<int>(std::ceil(placement.y + placement.scaleY * y - 0.5 - kWidening));
+  const int bottom = static_cast<int>(std::ceil(placement.y + placement.scaleY * (y + 1) - 0.5 + kWidening)) - 1;
+  for (int sy = std::max(0, top); sy <= std::min(bottom, shot.Height() - 1); ++sy) {
+    for (int sx = std::max(0, left); sx <= std::min(right, shot.Width() - 1); ++sx) {
+      if (Near(shot.At(sx, sy), want, 24)) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 bool ShownWhole(const Picture& shot, const Picture& reference, const Placement& placement, double minimumLikeness) {
   const double slack = 0.5;
   if (placement.x < -slack || placement.y < -slack || placement.Right(reference.Width()) > shot.Width() + slack ||
       placement.Bottom(reference.Height()) > shot.Height() + slack) {
     return false;
   }
-  const Picture shown = Unscale(shot, placement, reference.Width(), reference.Height());
-  if (Likeness(shown, reference) < minimumLikeness) return false;
   // A console's picture is mostly its backdrop, so a placement a pixel or
   // more off, or a frame before the game drew its sprites and text, would
   // still match almost everywhere: the pixels of every other colour must
@@ -236,17 +261,19 @@ bool ShownWhole(const Picture& shot, const Picture& reference, const Placement& 
   for (const auto& [key, count] : counts) {
     if (count > most) most = count, backdrop = key;
   }
-  long detail = 0, alike = 0;
+  long shown = 0, detail = 0, detailShown = 0;
   for (int y = 0; y < reference.Height(); ++y) {
     for (int x = 0; x < reference.Width(); ++x) {
       const Rgb want = reference.At(x, y);
+      const bool there = ShownAt(shot, placement, want, x, y);
+      shown += there;
       if (Key(want) == backdrop) continue;
-      const Rgb got = shown.At(x, y);
       ++detail;
-      alike += std::abs(want.r - got.r) <= 24 && std::abs(want.g - got.g) <= 24 && std::abs(want.b - got.b) <= 24;
+      detailShown += there;
     }
   }
-  return detail == 0 || alike >= 0.9 * static_cast<double>(detail);
+  const double pixels = static_cast<double>(reference.Width()) * reference.Height();
+  return shown >= minimumLikeness * pixels && (detail == 0 || detailShown >= 0.9 * static_cast<double>(detail));
 }
 
 std::optional<std::pair<double, double>> CentreOf(const Picture& picture, Rgb colour, int left, int top, int right,

@@ -42,6 +42,16 @@ std::filesystem::path ProgramPath() {
   return std::filesystem::path(QUILLON_BINARY_DIR) / "quillon";
 }
 
+bool ProgramOffers(const std::string& option) {
+  static std::map<std::string, bool> offered;
+  const auto known = offered.find(option);
+  if (known != offered.end()) return known->second;
+  const ToolResult help = RunTool({ProgramPath().string(), "--help"});
+  const bool found = help.status == 0 && help.output.find(option) != std::string::npos;
+  offered[option] = found;
+  return found;
+}
+
 Environment PrivateFolders(const std::filesystem::path& folder) {
   Environment environment;
   for (const auto& [variable, name] : {std::pair{"HOME", "home"}, std::pair{"XDG_CONFIG_HOME", "config"},
@@ -76,6 +86,9 @@ Program::Program(const XServer& server, const std::filesystem::path& folder, con
   for (const auto& [name, value] : options.environment) environment[name] = value;
 
   std::vector<std::string> arguments{options.executable.empty() ? ProgramPath().string() : options.executable.string()};
+  if (options.executable.empty() && !options.splash && ProgramOffers("--no-splash")) {
+    arguments.push_back("--no-splash");
+  }
   arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
 
   SpawnFiles files;

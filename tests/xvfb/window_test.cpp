@@ -116,7 +116,10 @@ TEST_F(WindowTest, SoundPlaysWithoutGapsWhileTheGameRuns) {
 TEST_F(WindowTest, MeasuresTheTimeToTheFirstPictureAndTheCpuUseOfThePacedWindow) {
   const std::optional<Picture> reference = HeadlessPicture(folder_, Rom("vdp_planes.bin"), {"--frames", "120"});
   ASSERT_TRUE(reference);
-  Program& program = Launch({"--no-debugger", Rom("vdp_planes.bin").string()});
+  ProgramOptions options;
+  options.arguments = {"--no-debugger", Rom("vdp_planes.bin").string()};
+  options.splash = true;  // the start a player sees
+  Program& program = Launch(options);
   ASSERT_NE(program.Window(), 0u) << program.Errors();
   const Seconds toWindow = Clock::now() - program.Started();
   ASSERT_TRUE(WaitForPicture(*reference));
