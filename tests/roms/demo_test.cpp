@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -122,7 +123,9 @@ TEST(DemoCartridge, BuiltInDemoSkipsTheDebugger) {
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
   std::ifstream in(out);
-  const std::string printed((std::istreambuf_iterator<char>(in)), {});
+  std::ostringstream printedStream;
+  printedStream << in.rdbuf();
+  const std::string printed = printedStream.str();
   EXPECT_EQ(printed.find("cpu0"), std::string::npos) << printed;
 }
 
