@@ -57,7 +57,7 @@ std::filesystem::path SettingsFile(const std::filesystem::path& folder) {
 }
 
 // Defect: cancel in File > Load Rom stopped the running game for good.
-TEST_F(WindowTest, DISABLED_CancelInTheOpenDialogKeepsTheGamePlaying) {
+TEST_F(WindowTest, CancelInTheOpenDialogKeepsTheGamePlaying) {
   Program& program = Launch({"--no-debugger", Rom("demo.bin").string()});
   ASSERT_NE(program.Window(), 0u) << program.Errors();
   ASSERT_TRUE(program.Focus());
@@ -77,7 +77,7 @@ TEST_F(WindowTest, DISABLED_CancelInTheOpenDialogKeepsTheGamePlaying) {
 
 // Defect: stopped emulation replayed the last ~200 ms of sound in a loop;
 // and the title's frame rate went on counting while paused.
-TEST_F(WindowTest, DISABLED_PausedOutputIsSilent) {
+TEST_F(WindowTest, PausedOutputIsSilent) {
   Program& program = Launch({"--no-debugger", Rom("demo.bin").string()});
   ASSERT_NE(program.Window(), 0u) << program.Errors();
   ASSERT_TRUE(program.Focus());
@@ -110,7 +110,7 @@ TEST_F(WindowTest, DISABLED_CloseWorksWhileTheDebuggerWaits) {
 
 // Regression: with the splash in a window of its own, a close request to
 // the main window while the splash shows was lost (the program ran on).
-TEST_F(WindowTest, DISABLED_CloseWhileTheSplashShowsEndsTheProgram) {
+TEST_F(WindowTest, CloseWhileTheSplashShowsEndsTheProgram) {
   ProgramOptions options;
   options.arguments = {"--no-debugger", Rom("vdp_planes.bin").string()};
   options.splash = true;
@@ -124,7 +124,7 @@ TEST_F(WindowTest, DISABLED_CloseWhileTheSplashShowsEndsTheProgram) {
 
 // Defect: key taps shorter than a frame were lost (the keys' state was
 // read at the start of each frame only).
-TEST_F(WindowTest, DISABLED_AKeyTapShorterThanAFrameMovesThePad) {
+TEST_F(WindowTest, AKeyTapShorterThanAFrameMovesThePad) {
   const std::optional<Picture> reference = HeadlessPicture(folder_, Rom("pad.bin"), {"--frames", "30"});
   ASSERT_TRUE(reference);
   Program& program = Launch({"--no-debugger", Rom("pad.bin").string()});
@@ -146,7 +146,7 @@ TEST_F(WindowTest, DISABLED_AKeyTapShorterThanAFrameMovesThePad) {
 // Scale and resize: the window opens at the largest whole scale that fits
 // (3x on 1920 x 1080), and any size keeps the picture whole, uncovered and
 // of the console's shape.
-TEST_F(WindowTest, DISABLED_ScaleAndResizeKeepThePictureWholeAndUncovered) {
+TEST_F(WindowTest, ScaleAndResizeKeepThePictureWholeAndUncovered) {
   const std::optional<Picture> reference = HeadlessPicture(folder_, Rom("vdp_planes.bin"), {"--frames", "120"});
   ASSERT_TRUE(reference);
   Program& program = Launch({"--no-debugger", Rom("vdp_planes.bin").string()});
@@ -266,7 +266,7 @@ TEST_F(WindowTest, DISABLED_RecentFilesRememberTheImagesOpened) {
 
 // Pause holds the game (keys do nothing), reset starts it again, and
 // fast-forward runs faster than 60 frames a second while its key is held.
-TEST_F(WindowTest, DISABLED_PauseResetAndFastForward) {
+TEST_F(WindowTest, PauseResetAndFastForward) {
   const std::optional<Picture> reference = HeadlessPicture(folder_, Rom("pad.bin"), {"--frames", "30"});
   ASSERT_TRUE(reference);
   Program& program = Launch({"--no-debugger", Rom("pad.bin").string()});
