@@ -2,8 +2,9 @@
 #
 #   quillon_library(name src...)           a library of the emulation core (static): no windows,
 #                                          sound devices, files or terminal, and none of SDL, Dear
-#                                          ImGui, minizip or libpng
-#   quillon_frontend_library(name src...)  a library of the front ends (static)
+#                                          ImGui, minizip or libpng (tests/core_only checks it)
+#   quillon_frontend_library(name src...)  a library of the front ends (static), built with
+#                                          QUILLON_BUILD_FRONTENDS
 #   quillon_program(name src...)           an executable in build/ that links every library
 #   quillon_test(name src...)              a GoogleTest binary in build/, registered with CTest
 #
@@ -64,11 +65,16 @@ function(quillon_finish_links)
   target_link_libraries(quillon_core INTERFACE "$<LINK_GROUP:RESCAN,${core}>")
 endfunction()
 
-# Adds every immediate sub-folder of the current folder that has a CMakeLists.txt.
+# Adds every immediate sub-folder of the current folder that has a
+# CMakeLists.txt, but those named after EXCLUDE.
 function(quillon_add_subfolders)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
   file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
   list(SORT children)
   foreach(child IN LISTS children)
+    if(child IN_LIST ARG_EXCLUDE)
+      continue()
+    endif()
     if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
       add_subdirectory(${child})
     endif()

@@ -13,7 +13,7 @@ constexpr int kItalian = 1040;
 constexpr int kSpanish = 3082;
 
 // The string-table entry with this id in this language, falling back to the
-// English table (ids 33-56 exist in English only); null when no table has it.
+// English table (ids 33-43 exist in English only); null when no table has it.
 const char* FindString(int id, int language);
 
 // The main menu: pop-ups (id 0) and commands, in order, with their nesting.

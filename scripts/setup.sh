@@ -1,13 +1,16 @@
 #!/bin/sh
 # Installs the Debian packages Quillon needs to build, run and test, when any
-# is missing: one apt-get update, then one apt-get install.
+# is missing: one apt-get update, then one apt-get install. The desktop tests
+# (ctest -L desktop) need an X server of their own (xvfb), xdotool for keys
+# and the mouse and ImageMagick's import for screenshots.
 set -eu
 
 PACKAGES="cmake make g++ pkg-config \
   libgtest-dev libgmock-dev libbenchmark-dev \
   zlib1g-dev libminizip-dev libpng-dev libsdl2-dev libimgui-dev \
   binutils-m68k-linux-gnu z80asm \
-  desktop-file-utils libxml2-utils"
+  desktop-file-utils libxml2-utils \
+  libx11-dev xvfb xdotool imagemagick"
 
 missing=""
 for package in $PACKAGES; do

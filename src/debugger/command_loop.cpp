@@ -7,7 +7,6 @@
 
 #include "cpu/m68k/m68k.h"
 #include "debugger/debugger.h"
-#include "host/host.h"
 
 DebuggerGlobals debugger;
 

@@ -1,31 +1,40 @@
-// Console helpers over the host's text console.
+// Console helpers over the console the front end installs.
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "debugger/debugger.h"
-#include "host/host.h"
 
 namespace {
 
-// The console installed by the front end; without one, the host's.
-DebugConsole* installed = nullptr;
+// Without a console nothing is shown, and the input has ended: the
+// debugger reads "q" and Enter, and leaves.
+class NoConsole : public DebugConsole {
+ public:
+  bool Write(const char*, std::size_t) override { return true; }
+  int ReadKey() override {
+    quit_ = !quit_;
+    return quit_ ? 'q' : '\r';
+  }
 
-bool Write(const char* text, std::size_t length) {
-  return installed ? installed->Write(text, length) : host::ConsoleWrite(text, length);
-}
+ private:
+  bool quit_ = false;
+};
+
+NoConsole none;
+DebugConsole* installed = &none;
+
+bool Write(const char* text, std::size_t length) { return installed->Write(text, length); }
 
 }  // namespace
 
-void DbgSetConsole(DebugConsole* console) { installed = console; }
+void DbgSetConsole(DebugConsole* console) { installed = console ? console : &none; }
 
-void ConOpen() { installed ? installed->Open() : host::ConsoleOpen(); }
-void ConClose() { installed ? installed->Close() : host::ConsoleClose(); }
-void ConClear() { installed ? installed->Clear() : host::ConsoleClear(); }
-void ConSetTitle(const char* title) { installed ? installed->SetTitle(title) : host::ConsoleSetTitle(title); }
-void ConRestoreScreen() {
-  if (installed) installed->RestoreScreen();
-}
+void ConOpen() { installed->Open(); }
+void ConClose() { installed->Close(); }
+void ConClear() { installed->Clear(); }
+void ConSetTitle(const char* title) { installed->SetTitle(title); }
+void ConRestoreScreen() { installed->RestoreScreen(); }
 
 int ConWrite(const char* text) { return Write(text, std::strlen(text)) ? 1 : 0; }
 
@@ -50,11 +59,11 @@ void ConPrintf(const char* format, ...) {
   ConWrite(buffer);
 }
 
-int ConReadKey() { return installed ? installed->ReadKey() : host::ConsoleReadKey(); }
+int ConReadKey() { return installed->ReadKey(); }
 
-void ConStartBreakWatch() { installed ? installed->StartBreakWatch() : host::ConsoleStartBreakWatch(); }
-bool ConBreakRequested() { return installed ? installed->BreakRequested() : host::ConsoleBreakRequested(); }
-void ConStopBreakWatch() { installed ? installed->StopBreakWatch() : host::ConsoleStopBreakWatch(); }
+void ConStartBreakWatch() { installed->StartBreakWatch(); }
+bool ConBreakRequested() { return installed->BreakRequested(); }
+void ConStopBreakWatch() { installed->StopBreakWatch(); }
 
 void ConReadLine(char* buffer, int maximum) {
   int length = 0;

@@ -36,7 +36,8 @@ class DebugConsole {
   virtual void StopBreakWatch() {}
 };
 inline constexpr int kConLeaveKey = -1;
-// Installs the console the helpers below use (not owned); null for none.
+// Installs the console the helpers below use (not owned); null for none
+// (nothing is shown, and the debugger reads "q" and leaves).
 void DbgSetConsole(DebugConsole* console);
 
 // ---- console helpers

@@ -20,6 +20,7 @@ Image DemoImage() {
   std::error_code ignored;
   if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
   image.path = (folder.empty() ? std::string() : folder + "/") + kDemoImageName;
+  image.builtIn = true;
   return image;
 }
 

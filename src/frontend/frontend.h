@@ -21,7 +21,6 @@
 
 #include "debugger/debugger.h"
 #include "host/host.h"
-#include "host/terminal_console.h"
 #include "machine/machine.h"
 #include "video/video.h"
 
@@ -226,6 +225,9 @@ struct Image {
   std::string path;
   // The archive member's name, for an image read from a ZIP archive.
   std::string memberName;
+  // The built-in demo: it plays at once, never stopping in the debugger,
+  // since there is nothing of the user's to debug in it.
+  bool builtIn = false;
 };
 
 // The longest path an image can be opened by.

@@ -17,7 +17,7 @@
 #include "cpu/z80/z80.h"
 #include "machine/machine.h"
 #include "segacd/segacd.h"
-#include "sound/sound_chips.h"
+#include "sound/sound.h"
 #include "vdp/vdp.h"
 
 constexpr std::uint32_t kImageBufferSize = 0x400000;  // 4 MB

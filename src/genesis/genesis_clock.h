@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "sound/sound_chips.h"
+#include "sound/sound.h"
 
 namespace genesis_clock {
 

@@ -1,4 +1,4 @@
-#include "host/terminal_console.h"
+#include "host/host.h"
 
 #include <poll.h>
 #include <termios.h>

@@ -13,7 +13,7 @@
 #include "cpu/z80/z80.h"
 #include "machine/machine.h"
 #include "picture/picture.h"
-#include "sound/sound_chips.h"
+#include "sound/sound.h"
 
 // ---------------------------------------------------------------- TMS9918
 

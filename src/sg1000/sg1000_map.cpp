@@ -1,6 +1,6 @@
 // The SG-1000's Z80 memory map and ports.
 #include "cpu/z80/z80.h"
-#include "sound/sound_chips.h"
+#include "sound/sound.h"
 
 #include "sg1000/sg1000.h"
 

@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "cpu/z80/z80.h"
-#include "sound/sound_chips.h"
+#include "sound/sound.h"
 
 #include "sms/sms.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "sound/sound_chips.h"
+#include "sound/sound.h"
 
 namespace {
 

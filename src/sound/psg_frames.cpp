@@ -2,7 +2,7 @@
 // samples on both sides.
 #include <algorithm>
 
-#include "sound/sound_chips.h"
+#include "sound/sound.h"
 
 int PsgFrameSamples(int sampleRate) { return std::max(16, sampleRate / 60); }
 

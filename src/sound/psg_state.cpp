@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "sound/sound_chips.h"
+#include "sound/sound.h"
 #include "state/state.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The YM2612's set-up, reset, the four ports and the per-frame update.
-#include "sound/sound_chips.h"
+#include "sound/sound.h"
 
 using namespace fm;
 

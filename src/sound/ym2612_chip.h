@@ -1,5 +1,5 @@
 // The YM2612's record, its tables and the operations its files share. The
-// record is an object its console owns (through sound_chips.h); the rest of
+// record is an object its console owns (through sound.h); the rest of
 // the program uses the Ym2612 calls there.
 //
 // Units: a phase cycle is 2^24 (bits 13-23 index the sine table); attenuation

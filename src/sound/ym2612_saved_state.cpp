@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <iterator>
 
-#include "sound/sound_chips.h"
+#include "sound/sound.h"
 #include "state/state.h"
 
 namespace fm {

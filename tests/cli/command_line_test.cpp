@@ -11,7 +11,7 @@
 #include <sstream>
 #include <thread>
 
-#include "support/headless_fixture.h"
+#include "support/test_files.h"
 #include "support/zip_builder.h"
 
 namespace {
@@ -23,10 +23,10 @@ struct RunResult {
   std::string err;
 };
 
-class CommandLineTest : public HeadlessTest {
+class CommandLineTest : public TempDirTest {
  protected:
   void SetUp() override {
-    HeadlessTest::SetUp();
+    TempDirTest::SetUp();
     // The user's data folder lies in the test's directory.
     const char* before = std::getenv("XDG_DATA_HOME");
     if (before) dataHomeBefore_ = before;
@@ -38,7 +38,7 @@ class CommandLineTest : public HeadlessTest {
     } else {
       ::setenv("XDG_DATA_HOME", dataHomeBefore_.c_str(), 1);
     }
-    HeadlessTest::TearDown();
+    TempDirTest::TearDown();
   }
 
   // Runs the program with this text as its input (the debugger's console).

@@ -8,7 +8,7 @@
 
 #include "cpu/m68k/m68k.h"
 #include "debugger/debugger.h"
-#include "support/headless_fixture.h"
+#include "support/console_fixture.h"
 #include "support/stand_in_cpu.h"
 
 namespace {
@@ -34,10 +34,10 @@ std::uint32_t FakeInterrupt(std::int32_t level, std::int32_t) {
   return level >= 1 && level <= 7 ? 0 : 2;
 }
 
-class DebuggerTest : public HeadlessTest {
+class DebuggerTest : public ConsoleTest {
  protected:
   void SetUp() override {
-    HeadlessTest::SetUp();
+    ConsoleTest::SetUp();
     std::memset(&fakeContext, 0, sizeof fakeContext);
     fakeContext.pc = 0x1000;
     fakeContext.sr = 0x2700;
@@ -53,9 +53,9 @@ class DebuggerTest : public HeadlessTest {
 
   // Runs the debugger on CPU 0 with this input and returns what it printed.
   std::string Session(const std::string& input) {
-    backend.SetConsoleInput(input);
+    SetConsoleInput(input);
     EXPECT_EQ(DebuggerMain(0, nullptr), -1);
-    return backend.ConsoleOutput();
+    return console.output;
   }
 };
 

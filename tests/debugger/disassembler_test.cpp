@@ -1,6 +1,6 @@
 // The 68000 disassembler: listing lines of opcode words on a stand-in
 // processor whose memory is a handful of words, and the u command on a
-// cartridge run by the Genesis driver.
+// Genesis machine.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,9 +11,9 @@
 
 #include "cpu/m68k/m68k.h"
 #include "debugger/debugger.h"
-#include "genesis/genesis_driver.h"
-#include "shell/shell.h"
-#include "support/headless_fixture.h"
+#include "frontend/frontend.h"
+#include "machine/machine.h"
+#include "support/console_fixture.h"
 #include "support/stand_in_cpu.h"
 
 namespace {
@@ -48,10 +48,10 @@ struct Case {
   const char* text;
 };
 
-class DisassemblerTest : public HeadlessTest {
+class DisassemblerTest : public ConsoleTest {
  protected:
   void SetUp() override {
-    HeadlessTest::SetUp();
+    ConsoleTest::SetUp();
     memory.clear();
     std::memset(&fakeContext, 0, sizeof fakeContext);
     DbgClearCpus();
@@ -63,9 +63,9 @@ class DisassemblerTest : public HeadlessTest {
   std::string Unassemble(std::uint32_t address, const std::vector<std::uint16_t>& words, int count = 1) {
     for (std::size_t i = 0; i < words.size(); ++i) memory[address + 2 * static_cast<std::uint32_t>(i)] = words[i];
     debugger.cpus[0].unassembleAddress = address;
-    const std::size_t before = backend.ConsoleOutput().size();
+    const std::size_t before = console.output.size();
     DbgUnassemble(count);
-    return backend.ConsoleOutput().substr(before);
+    return console.output.substr(before);
   }
 
   // Each case's words at 0x1000 give one line with its text; comparing the
@@ -354,15 +354,9 @@ TEST_F(DisassemblerTest, ListingGoesOnAfterTheLastInstruction) {
   EXPECT_EQ(wrapped, Line(0xFFFFFFFE, {0x4A78, 0x0000}, "tst     ($0000)") + Line(0x2, {0xFFFF}, "unrecognized"));
 }
 
-// The u command on a cartridge run by the Genesis driver: the words come from
-// the 68000's own memory map.
-class UnassembleCommandTest : public HeadlessTest {
- protected:
-  void SetUp() override {
-    HeadlessTest::SetUp();
-    OpenMainWindow();
-  }
-};
+// The u command on a Genesis machine, as a game starts in the debugger: the
+// words come from the 68000's own memory map.
+class UnassembleCommandTest : public ConsoleTest {};
 
 TEST_F(UnassembleCommandTest, ListsAProgramFromTheCartridge) {
   const std::vector<std::uint16_t> program = {
@@ -388,13 +382,13 @@ TEST_F(UnassembleCommandTest, ListsAProgramFromTheCartridge) {
     image[0x200 + 2 * i] = static_cast<std::uint8_t>(program[i] >> 8);
     image[0x201 + 2 * i] = static_cast<std::uint8_t>(program[i]);
   }
-  WriteFile("program.bin", image);
+  std::string error;
+  auto machine = quillon::CreateMachine(quillon::Console::kGenesis, image, {}, error);
+  ASSERT_NE(machine, nullptr) << error;
 
-  genesisSettings.enterDebugger = true;
-  backend.SetConsoleInput("u 200\nu\nt\nq\n");
-  backend.AnswerDialog("program.bin");
-  OpenRomFile(shell.mainWindow);
-  const std::string out = backend.ConsoleOutput();
+  SetConsoleInput("u 200\nu\nt\nq\n");
+  quillon::frontend::EnterDebugger(*machine);
+  const std::string out = console.output;
 
   const std::string listing =
       "cpu0 (Genesis 68k)-u 200\n"

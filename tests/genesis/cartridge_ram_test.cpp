@@ -1,5 +1,6 @@
 // Battery-backed cartridge RAM: the header's declaration, the 68000's view of
-// it (and the ROM/RAM switch of large cartridges), and the file that keeps it.
+// it (and the ROM/RAM switch of large cartridges), and a game that keeps it
+// in its file.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,19 +9,16 @@
 #include <iterator>
 #include <memory>
 
+#include "frontend/frontend.h"
 #include "genesis/genesis.h"
-#include "genesis/genesis_driver.h"
-#include "support/headless_fixture.h"
+#include "resources/resources.h"
+#include "support/fake_machine.h"
+#include "support/test_files.h"
 #include "support/zip_builder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::uint8_t> ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // An image of `size` bytes (file order) whose header declares RAM.
 std::vector<std::uint8_t> Declaring(std::size_t size, std::uint8_t type, std::uint32_t start, std::uint32_t end) {
@@ -41,7 +39,7 @@ std::vector<std::uint8_t> Declaring(std::size_t size, std::uint8_t type, std::ui
   return image;
 }
 
-class CartridgeRamTest : public HeadlessTest {
+class CartridgeRamTest : public TempDirTest {
  protected:
   // A machine around an image declaring RAM, started with the RAM's content
   // as stored (empty: none).
@@ -58,19 +56,6 @@ class CartridgeRamTest : public HeadlessTest {
   std::unique_ptr<quillon::Machine> machine;
   GenesisConsole* genesis = nullptr;
 };
-
-TEST(CartridgeRamFileNames, TheImagesNameCutAtItsLastDot) {
-  struct Case {
-    const char* image;
-    const char* file;
-  };
-  const Case cases[] = {
-      {"/games/Sonic.bin", "/games/Sonic.srm"},  {"GAME.BIN", "GAME.srm"},
-      {"/my.games/sonic.md", "/my.games/sonic.srm"}, {"saves/pack.v2.zip", "saves/pack.v2.srm"},
-      {"/my.games/sonic", "/my.games/sonic.srm"},    {"./.hidden", "./.hidden.srm"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(CartridgeRamFileName(c.image), c.file) << c.image;
-}
 
 TEST_F(CartridgeRamTest, HeaderDeclarations) {
   struct Case {
@@ -148,66 +133,45 @@ TEST_F(CartridgeRamTest, LargeCartridgesSwitchBetweenRomAndRam) {
   EXPECT_EQ(ReadBusByte(g, 0x200001), 0x99);
 }
 
-TEST_F(CartridgeRamTest, FileReadAtTheStartWrittenSoonAfterAChangeAndAtTheEnd) {
-  WriteFile("game.srm", {1, 2, 3});
-  CartridgeRamFile file;
-  Declare(0x100000, 0xF8, 0x200001, 0x2003FF, file.Open("game.srm"));  // 512 bytes
+// The machine takes the RAM as last stored (the front end's file; its
+// writing: frontend/game_test.cpp) and hands it out with a count of writes.
+TEST_F(CartridgeRamTest, StoredContentIsTakenAndChangesAreCounted) {
+  Declare(0x100000, 0xF8, 0x200001, 0x2003FF, {1, 2, 3});  // 512 bytes
   GenesisConsole& g = *genesis;
   EXPECT_EQ(ReadBusByte(g, 0x200001), 1);
   EXPECT_EQ(ReadBusByte(g, 0x200005), 3);
   EXPECT_EQ(ReadBusByte(g, 0x200007), 0xFF) << "past a short file the RAM is erased";
-
-  // Changes in frames 10 and 20, noticed after each frame.
-  CartridgeWriteByte(g, 0x200001, 0x44);
-  file.FrameDone(*machine, 10);
+  const std::uint64_t writes = machine->cartridge_ram_writes();
   CartridgeWriteByte(g, 0x200003, 0x55);
-  file.FrameDone(*machine, 20);
-  file.FrameDone(*machine, 129);
-  EXPECT_EQ(ReadAll("game.srm").size(), 3u) << "not yet";
-  file.FrameDone(*machine, 130);  // two seconds after the first change
+  EXPECT_NE(machine->cartridge_ram_writes(), writes);
   std::vector<std::uint8_t> expected(512, 0xFF);
-  expected[0] = 0x44;
+  expected[0] = 1;
   expected[1] = 0x55;
   expected[2] = 3;
-  EXPECT_EQ(ReadAll("game.srm"), expected);
-
-  fs::remove("game.srm");
-  file.Store(*machine);
-  EXPECT_FALSE(fs::exists("game.srm")) << "nothing changed since";
-  CartridgeWriteByte(g, 0x200003, 0x55);
-  file.Store(*machine);
-  EXPECT_FALSE(fs::exists("game.srm")) << "the same value is no change";
-  CartridgeWriteByte(g, 0x200003, 0x66);
-  file.Store(*machine);
-  EXPECT_EQ(ReadAll("game.srm").at(1), 0x66);
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(std::vector<std::uint8_t>(machine->cartridge_ram().begin(), machine->cartridge_ram().end()), expected);
 
   // RAM without a battery forgets: whatever is stored, it starts erased.
   Declare(0x100000, 0xB8, 0x200001, 0x2003FF, {1, 2, 3});
   EXPECT_EQ(ReadBusByte(*genesis, 0x200001), 0xFF);
 }
 
-TEST_F(CartridgeRamTest, AFileThatCannotBeWrittenIsReportedOnceAndPlayGoesOn) {
-  CartridgeRamFile file;
-  Declare(0x100000, 0xF8, 0x200001, 0x2003FF, file.Open("no-such-folder/game.srm"));
-  for (int i = 0; i < 3; ++i) {
-    CartridgeWriteByte(*genesis, 0x200001, static_cast<std::uint8_t>(i));
-    file.Store(*machine);
-  }
-  ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_NE(Messages()[0].find("no-such-folder/game.srm"), std::string::npos) << Messages()[0];
-  EXPECT_EQ(ReadBusByte(*genesis, 0x200001), 2);
-}
-
-// The test cartridge counts its starts in its RAM.
+// The test cartridge counts its starts in its RAM; run as a game of the
+// front ends, its data reaches the file beside the image and comes back.
 TEST_F(CartridgeRamTest, TheCartridgeKeepsItsDataAcrossRuns) {
-  OpenMainWindow();
-  CopyCartridge("cart_ram", "Game.bin");
-  for (int run = 0; run < 2; ++run) {
-    backend.frameLimit = 5 * (run + 1);  // five frames each (the count goes on across runs)
-    backend.AnswerDialog("Game.bin");
-    OpenRomFile(shell.mainWindow);
-  }
+  fs::copy_file(std::string(QUILLON_BINARY_DIR) + "/roms/cart_ram.bin", "Game.bin");
+  RecordingReporter reporter;
+  auto run = [&](const std::string& path, int frames) {
+    quillon::frontend::Image image;
+    ASSERT_TRUE(quillon::frontend::OpenImage(path, image, reporter, resources::kEnglish));
+    auto game = quillon::frontend::Game::Start(std::move(image), {}, quillon::CreateMachine, reporter);
+    ASSERT_NE(game, nullptr);
+    for (int i = 0; i < frames; ++i) {
+      game->machine().run_frame();
+      game->FrameDone();
+    }
+  };
+  run("Game.bin", 5);
+  run("Game.bin", 5);
   const auto saved = ReadAll("Game.srm");
   ASSERT_EQ(saved.size(), 0x2000u);
   EXPECT_EQ(saved[0], 2);
@@ -217,11 +181,10 @@ TEST_F(CartridgeRamTest, TheCartridgeKeepsItsDataAcrossRuns) {
   // An image from an archive keeps its data beside the archive, named after it.
   fs::create_directory("saves");
   ASSERT_TRUE(WriteZip("saves/Pack.zip", {{"GAME.BIN", ReadAll("Game.bin")}}));
-  backend.frameLimit = 15;
-  backend.AnswerDialog("saves/Pack.zip");
-  OpenRomFile(shell.mainWindow);
+  run("saves/Pack.zip", 5);
   ASSERT_TRUE(fs::exists("saves/Pack.srm"));
   EXPECT_EQ(ReadAll("saves/Pack.srm")[0], 1);
+  EXPECT_TRUE(reporter.shown.empty());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Loading Genesis cartridges in the .SMD and .BIN layouts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -8,29 +9,29 @@
 #include <memory>
 
 #include "genesis/genesis.h"
-#include "genesis/genesis_driver.h"
-#include "support/headless_fixture.h"
+#include "machine/machine.h"
+#include "support/test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class CartridgeTest : public HeadlessTest {
+class CartridgeTest : public TempDirTest {
  protected:
-  // Loads through a fresh driver; returns LoadRom's result and keeps the
-  // image the file holds (file order) in `decoded`.
+  // Makes a machine from the file's bytes; false with the reason in `reason`
+  // when it cannot run. Keeps the image the file holds (file order) in
+  // `decoded`.
   bool Load(const std::string& path) {
-    GenesisDriver driver;
     decoded.clear();
-    if (!driver.LoadRom(path.c_str())) return false;
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), {}};
-    std::string error;
-    EXPECT_TRUE(GenesisDecodeImage(file, decoded, error)) << error;
+    reason.clear();
+    const std::vector<std::uint8_t> file = ReadAll(path);
+    if (!quillon::CreateMachine(quillon::Console::kGenesis, file, {}, reason)) return false;
+    EXPECT_TRUE(GenesisDecodeImage(file, decoded, reason)) << reason;
     return true;
   }
 
   std::vector<std::uint8_t> decoded;
+  std::string reason;
 
   // An .SMD file whose blocks hold the given image (a whole number of 16 KB
   // blocks), after a header that says so (block count, 0xAA 0xBB at 8, the
@@ -76,7 +77,6 @@ TEST_F(CartridgeTest, SmdLoadsWholeBlocksAndIgnoresTheRest) {
   WriteFile("game.smd", Smd(blocks, 100));
   EXPECT_TRUE(Load("game.smd"));
   EXPECT_EQ(decoded, blocks);  // the 100 trailing bytes are not part of it
-  EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(CartridgeTest, LayoutIsToldByTheHeaderNotByTheName) {
@@ -156,7 +156,7 @@ TEST_F(CartridgeTest, RegionByteFollowsTheMarketsOfTheHeader) {
   EXPECT_EQ(console->versionByte, 0xE0);
 }
 
-TEST_F(CartridgeTest, DriverAndConsoleSetUpValues) {
+TEST_F(CartridgeTest, ConsoleSetUpValues) {
   auto console = std::make_unique<GenesisConsole>();
   GenesisConsole& genesis = *console;
   EXPECT_EQ(genesis.versionByte, 0x80);
@@ -164,18 +164,9 @@ TEST_F(CartridgeTest, DriverAndConsoleSetUpValues) {
   ASSERT_TRUE(GenesisStart(genesis, TinyCartridge(0x400), {}, error));
   EXPECT_EQ(genesis.z80BusGranted, 1);
   EXPECT_EQ(genesis.z80Reset, 1) << "the console starts with the Z80 held in reset";
-
-  genesisSettings.saveSlot = 5;
-  GenesisDriver driver;
-  EXPECT_EQ(genesisSettings.saveSlot, 0);
-  EXPECT_EQ(driver.GetBorderWidth(), 8);
-  WriteFile("game.bin", TinyCartridge(0x400));
-  ASSERT_TRUE(driver.LoadRom("game.bin"));
-  EXPECT_EQ(driver.GetRomBuffer(12)[0x201], 0xFE) << "the file's bytes as read";
 }
 
-TEST_F(CartridgeTest, BadFilesAreRefusedWithTheirMessages) {
-  fs::create_directories("folder.bin");
+TEST_F(CartridgeTest, BadImagesAreRefusedWithTheirReasons) {
   WriteFile("empty.bin", {});
   // Marked as .SMD by their headers, without one whole block.
   auto noblock = Smd({}, kSmdBlockSize - 1);
@@ -188,29 +179,28 @@ TEST_F(CartridgeTest, BadFilesAreRefusedWithTheirMessages) {
     const char* message;
   };
   const Case cases[] = {
-      {"missing.bin", "Error Opening File"},  {"folder.bin", "Error Opening File"},
-      {"empty.bin", "Error Reading File"},    {"short.smd", "Error Reading File"},
-      {"noblock.smd", "Error Reading File"},  {"huge.bin", "Error Reading File"},
+      {"empty.bin", "the image is empty"},
+      {"short.smd", "the .SMD image holds no whole 16 KB block"},
+      {"noblock.smd", "the .SMD image holds no whole 16 KB block"},
+      {"huge.bin", "the image is larger than 4 MB"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    backend.ClearMessageBoxes();
     EXPECT_FALSE(Load(c.path));
-    ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages()[0], c.message);
-    EXPECT_EQ(backend.MessageBoxes()[0].caption, kProgramCaption);
+    EXPECT_EQ(reason, c.message);
   }
 }
 
 TEST_F(CartridgeTest, SmdWithMoreBlocksThanTheBufferIsRefused) {
-  std::vector<std::uint8_t> file = Smd(std::vector<std::uint8_t>(257 * kSmdBlockSize, 0x33));
+  const std::vector<std::uint8_t> image = TinyCartridge(257 * kSmdBlockSize);
+  std::vector<std::uint8_t> file = Smd(image);
   WriteFile("huge.smd", file);
   EXPECT_FALSE(Load("huge.smd"));
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Error Reading File"});
-  std::vector<std::uint8_t> image{1, 2, 3};
+  EXPECT_EQ(reason, "the image is larger than 4 MB");
+  std::vector<std::uint8_t> refused{1, 2, 3};
   std::string error;
-  EXPECT_FALSE(GenesisDecodeImage(file, image, error));
-  EXPECT_TRUE(image.empty());
+  EXPECT_FALSE(GenesisDecodeImage(file, refused, error));
+  EXPECT_TRUE(refused.empty());
   EXPECT_EQ(error, "the image is larger than 4 MB");
 
   // Exactly 256 blocks fill the buffer.
@@ -218,13 +208,13 @@ TEST_F(CartridgeTest, SmdWithMoreBlocksThanTheBufferIsRefused) {
   WriteFile("full.smd", file);
   EXPECT_TRUE(Load("full.smd"));
   ASSERT_EQ(decoded.size(), kImageBufferSize);
-  EXPECT_EQ(decoded.back(), 0x33);
+  EXPECT_TRUE(std::equal(decoded.begin(), decoded.end(), image.begin()));
 }
 
 TEST_F(CartridgeTest, ExactlyFourMegabytesLoads) {
-  WriteFile("full.bin", Pattern(kImageBufferSize, 4));
-  EXPECT_TRUE(Load("full.bin"));
-  EXPECT_EQ(decoded, Pattern(kImageBufferSize, 4));
+  WriteFile("full.bin", TinyCartridge(kImageBufferSize, 4));
+  EXPECT_TRUE(Load("full.bin")) << reason;
+  EXPECT_EQ(decoded, TinyCartridge(kImageBufferSize, 4));
 }
 
 }  // namespace

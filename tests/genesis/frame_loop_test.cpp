@@ -1,64 +1,56 @@
-// The Genesis frame loop: pad input, frame skipping, the title, the held Z80.
+// The Genesis frame: the picture drawn line by line or at the frame's end,
+// each processor's share of the master clock, the held Z80. (Frame skipping
+// and the title belong to the desktop: desktop/desktop_test.cpp.)
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "cpu/m68k/m68k.h"
 #include "cpu/z80/z80.h"
 #include "genesis/frame_clock.h"
 #include "genesis/genesis.h"
-#include "genesis/genesis_driver.h"
 #include "genesis_fixture.h"
-#include "support/headless_fixture.h"
+#include "machine/machine.h"
+#include "support/test_files.h"
 
 namespace {
 
-class FrameLoopTest : public HeadlessTest {
+// The vdp_planes test cartridge run a frame at a time.
+class FrameLoopTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    HeadlessTest::SetUp();
-    OpenMainWindow();
-    CopyCartridge("vdp_planes", "planes.bin");
+    std::string error;
+    std::ifstream in(std::string(QUILLON_BINARY_DIR) + "/roms/vdp_planes.bin", std::ios::binary);
+    const std::vector<std::uint8_t> image{std::istreambuf_iterator<char>(in), {}};
+    machine = quillon::CreateMachine(quillon::Console::kGenesis, image, {}, error);
+    ASSERT_NE(machine, nullptr) << error;
   }
 
-  void RunFrames(long frames) {
-    backend.frameLimit = frames;
-    backend.AnswerDialog("planes.bin");
-    OpenRomFile(shell.mainWindow);
+  // Runs the frames; the last one's picture.
+  std::vector<std::uint32_t> RunFrames(long frames) {
+    for (long i = 0; i < frames; ++i) machine->run_frame();
+    const quillon::Picture picture = machine->picture();
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < picture.height; ++y) {
+      pixels.insert(pixels.end(), picture.pixels + y * picture.pitch, picture.pixels + y * picture.pitch + picture.width);
+    }
+    return pixels;
   }
 
-  // The console the last run ran on.
-  GenesisConsole& Console() {
-    auto* driver = dynamic_cast<GenesisDriver*>(shell.currentDriver);
-    EXPECT_NE(driver, nullptr);
-    EXPECT_NE(driver->machine(), nullptr);
-    return *GenesisConsoleOf(*driver->machine());
-  }
+  GenesisConsole& Console() { return *GenesisConsoleOf(*machine); }
+
+  std::unique_ptr<quillon::Machine> machine;
 };
 
 using FrameClockTest = GenesisTest;
 
-TEST_F(FrameLoopTest, FrameSkipDrawsOneFrameInThree) {
-  shell.frameSkip = 2;
-  RunFrames(7);
-  EXPECT_EQ(backend.FramesCompleted(), 7);
-  EXPECT_EQ(backend.PicturesShown(), 3);  // frames 0, 3 and 6
-  EXPECT_EQ(host::GetWindowTitle(shell.mainWindow), "Quillon .51a (Gen/MD) - 000 FPS FS:2");
-  EXPECT_TRUE(shell.quit);
-  EXPECT_FALSE(shell.running);
-}
-
 TEST_F(FrameLoopTest, WholeFrameDrawingGivesTheSamePictureForAStillScreen) {
-  RunFrames(8);
-  ASSERT_TRUE(backend.LastPicture());
-  const auto lineByLine = backend.LastPicture()->pixels;
-  ShellResetState();
-  shell.quit = false;
-  OpenMainWindow();
-  shell.simple = true;
-  RunFrames(16);
-  ASSERT_TRUE(backend.LastPicture());
-  EXPECT_EQ(backend.LastPicture()->pixels, lineByLine);
+  const auto lineByLine = RunFrames(8);
+  ASSERT_FALSE(lineByLine.empty());
+  SetUp();
+  machine->set_whole_frame_drawing(true);
+  EXPECT_EQ(RunFrames(16), lineByLine);
 }
 
 // Over frames each processor gets its clock's share of the master clock

@@ -1,5 +1,5 @@
 // A console of its own for the Genesis tests, set up from an image as a
-// machine sets it up, without the shell.
+// machine sets it up, without a front end.
 #pragma once
 
 #include <gtest/gtest.h>

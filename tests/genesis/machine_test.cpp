@@ -17,7 +17,7 @@
 
 #include "genesis/genesis.h"
 #include "machine/machine.h"
-#include "support/headless_fixture.h"
+#include "support/test_files.h"
 
 namespace {
 

@@ -4,14 +4,15 @@
 
 #include <vector>
 
+#include "frontend/frontend.h"
 #include "genesis/genesis.h"
-#include "genesis/genesis_driver.h"
 #include "genesis_fixture.h"
-#include "support/headless_fixture.h"
 
 namespace {
 
-using PadKeysTest = HeadlessTest;
+using quillon::frontend::Key;
+using quillon::frontend::Keypad;
+using quillon::frontend::Letter;
 
 class PadTest : public GenesisTest {
  protected:
@@ -27,40 +28,41 @@ class PadTest : public GenesisTest {
   }
 };
 
-TEST_F(PadKeysTest, KeysOfEachPort) {
+// The front ends' keys, through the buttons they press, to the pad words.
+TEST(PadKeys, KeysOfEachPort) {
   struct Case {
     int port;
-    std::vector<int> keys;
+    std::vector<Key> keys;
     std::uint16_t word;
     std::uint8_t extra;
   };
   const Case cases[] = {
       {0, {}, 0x337F, 0x0F},
-      {0, {'A'}, 0x237F, 0x0F},
-      {0, {0x61}, 0x237F, 0x0F},  // numeric keypad 1 is A too
-      {0, {host::VK_RETURN, 'S'}, 0x136F, 0x0F},
-      {0, {0x73}, 0x336F, 0x0F},  // F4 is B
-      {0, {'D'}, 0x335F, 0x0F},
-      {0, {0x64}, 0x335F, 0x0F},  // numeric keypad 4 is C
-      {0, {host::VK_UP, host::VK_LEFT}, 0x327A, 0x0F},
-      {0, {host::VK_DOWN, host::VK_RIGHT}, 0x3175, 0x0F},
-      {0, {'Q', 'W', 'E', 'R'}, 0x337F, 0x00},
-      {0, {'W'}, 0x337F, 0x0D},
+      {0, {Letter('A')}, 0x237F, 0x0F},
+      {0, {Keypad(1)}, 0x237F, 0x0F},  // numeric keypad 1 is A too
+      {0, {Key::kEnter, Letter('S')}, 0x136F, 0x0F},
+      {0, {Key::kF4}, 0x336F, 0x0F},  // F4 is B
+      {0, {Letter('D')}, 0x335F, 0x0F},
+      {0, {Keypad(4)}, 0x335F, 0x0F},  // numeric keypad 4 is C
+      {0, {Key::kUp, Key::kLeft}, 0x327A, 0x0F},
+      {0, {Key::kDown, Key::kRight}, 0x3175, 0x0F},
+      {0, {Letter('Q'), Letter('W'), Letter('E'), Letter('R')}, 0x337F, 0x00},
+      {0, {Letter('W')}, 0x337F, 0x0D},
       // Port 2 has keys of its own and ignores port 1's.
       {1, {}, 0x337F, 0x0F},
-      {1, {'A', host::VK_RETURN, host::VK_UP, 'Q'}, 0x337F, 0x0F},
-      {1, {'T', 'F'}, 0x327A, 0x0F},
-      {1, {'G', 'H'}, 0x3175, 0x0F},
-      {1, {'J', 'K', 'L', ' '}, 0x034F, 0x0F},
-      {1, {'U', 'P'}, 0x337F, 0x03},
+      {1, {Letter('A'), Key::kEnter, Key::kUp, Letter('Q')}, 0x337F, 0x0F},
+      {1, {Letter('T'), Letter('F')}, 0x327A, 0x0F},
+      {1, {Letter('G'), Letter('H')}, 0x3175, 0x0F},
+      {1, {Letter('J'), Letter('K'), Letter('L'), Key::kSpace}, 0x034F, 0x0F},
+      {1, {Letter('U'), Letter('P')}, 0x337F, 0x03},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "port " << c.port + 1 << ", case of " << c.keys.size() << " keys");
-    for (int key : c.keys) backend.SetKey(key, true);
-    const std::uint32_t buttons = ReadPadButtons(c.port);
+    quillon::frontend::KeyState held;
+    for (Key key : c.keys) held.Set(key, true);
+    const std::uint32_t buttons = quillon::frontend::InputFromKeys(quillon::Console::kGenesis, held).pads[c.port];
     EXPECT_EQ(PadWordFromButtons(buttons), c.word);
     EXPECT_EQ(PadExtraFromButtons(buttons), c.extra);
-    for (int key : c.keys) backend.SetKey(key, false);
   }
 }
 

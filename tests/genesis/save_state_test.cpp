@@ -1,80 +1,51 @@
-// Save states in their slot files: file names, a save and load that restore
-// everything the file holds, and files that are refused.
+// Save states of a Genesis game in their slot files: a save and load that
+// restore everything the file holds, the GST layout other tools read, and
+// files that are refused. (The slot files' names and the state keys:
+// frontend/game_test.cpp.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <algorithm>
 
 #include "cpu/m68k/m68k.h"
 #include "cpu/z80/z80.h"
+#include "frontend/frontend.h"
 #include "genesis/genesis.h"
-#include "genesis/genesis_driver.h"
-#include "support/headless_fixture.h"
+#include "support/fake_machine.h"
+#include "support/test_files.h"
 #include "vdp/vdp.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::uint8_t> ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-TEST(SaveStateNames, BesideTheImageNamedLikeItWithTheSlotsExtension) {
-  struct Case {
-    const char* path;
-    int slot;
-    const char* name;
-    const char* legacy;  // where earlier versions put it
-  };
-  const Case cases[] = {
-      {"/games/Sonic.bin", 0, "/games/Sonic.gs0", "/GAMES/SONIC.gs0"},
-      {"/games/v1.2/a.bin", 3, "/games/v1.2/a.gs3", "/GAMES/V1.gs3"},
-      {"/games/v1.2/b.bin", 3, "/games/v1.2/b.gs3", "/GAMES/V1.gs3"},
-      {"/x/.roms/hello.bin", 0, "/x/.roms/hello.gs0", "/X/.gs0"},
-      {"./Sonic.Remix.bin", 9, "./Sonic.Remix.gs9", "./SONIC.gs9"},
-      {"../roms/sonic.smd", 1, "../roms/sonic.gs1", "../ROMS/SONIC.gs1"},
-      {"game", 0, "game.gs0", "GAME.gs0"},
-      {"roms/.hidden", 0, "roms/.hidden.gs0", "ROMS/.gs0"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.path);
-    genesisSettings.saveSlot = c.slot;
-    EXPECT_EQ(SaveStateFileName(c.path), c.name);
-    EXPECT_EQ(LegacySaveStateFileName(c.path), c.legacy);
-  }
-  genesisSettings.saveSlot = 0;
-}
-
-class SaveStateTest : public HeadlessTest {
+class SaveStateTest : public TempDirTest {
  protected:
   void SetUp() override {
-    HeadlessTest::SetUp();
-    OpenMainWindow();
-    CopyCartridge("z80_bus", "game.bin");
-    backend.frameLimit = 20;
-    backend.AnswerDialog("game.bin");
-    OpenRomFile(shell.mainWindow);  // runs 20 frames: both CPUs busy, VDP set up
-    driver = dynamic_cast<GenesisDriver*>(shell.currentDriver);
-    ASSERT_NE(driver, nullptr);
-    ASSERT_NE(driver->machine(), nullptr);
-    genesis = GenesisConsoleOf(*driver->machine());
+    TempDirTest::SetUp();
+    fs::copy_file(std::string(QUILLON_BINARY_DIR) + "/roms/z80_bus.bin", "game.bin");
+    quillon::frontend::Image image;
+    image.path = "game.bin";
+    image.bytes = ReadAll("game.bin");
+    game = quillon::frontend::Game::Start(std::move(image), {}, quillon::CreateMachine, reporter);
+    ASSERT_NE(game, nullptr);
+    for (int i = 0; i < 20; ++i) game->machine().run_frame();  // both CPUs busy, VDP set up
+    genesis = GenesisConsoleOf(game->machine());
+    ASSERT_NE(genesis, nullptr);
   }
 
   // Saves the current state to a slot and returns the file's bytes.
   std::vector<std::uint8_t> SaveTo(int slot) {
-    genesisSettings.saveSlot = slot;
-    EXPECT_TRUE(SaveState(*driver->machine(), driver->path));
-    return ReadAll(SaveStateFileName(driver->path));
+    game->SelectSlot(slot);
+    EXPECT_TRUE(game->SaveState());
+    return ReadAll(game->SlotPath());
   }
   bool LoadFrom(int slot) {
-    genesisSettings.saveSlot = slot;
-    return LoadState(*driver->machine(), driver->path);
+    game->SelectSlot(slot);
+    return game->LoadState(false);
   }
+  std::vector<std::string> Messages() const { return reporter.Texts(); }
 
   // Changes everything the first part of a state holds.
   void ChangeTheFirstPart() {
@@ -94,7 +65,8 @@ class SaveStateTest : public HeadlessTest {
     for (int i = 0; i < 12; ++i) z80_write_reg(genesis->z80, i, 0x7777);
   }
 
-  GenesisDriver* driver = nullptr;
+  RecordingReporter reporter;
+  std::unique_ptr<quillon::frontend::Game> game;
   GenesisConsole* genesis = nullptr;
 };
 
@@ -134,7 +106,7 @@ TEST_F(SaveStateTest, BrokenFilesAreRefusedAndChangeNothing) {
   std::vector<std::uint8_t> wrongHeader = before;
   wrongHeader[0] = 'X';
   for (const auto& content : {shortFile, wrongHeader}) {
-    backend.ClearMessageBoxes();
+    reporter.shown.clear();
     WriteFile("game.gs4", content);
     EXPECT_FALSE(LoadFrom(4));
     ASSERT_EQ(Messages().size(), 1u);
@@ -142,40 +114,9 @@ TEST_F(SaveStateTest, BrokenFilesAreRefusedAndChangeNothing) {
     EXPECT_EQ(SaveTo(2), before);
   }
   // A slot without a file: nothing happens and nothing is said.
-  backend.ClearMessageBoxes();
+  reporter.shown.clear();
   EXPECT_FALSE(LoadFrom(7));
   EXPECT_TRUE(Messages().empty());
-}
-
-TEST_F(SaveStateTest, StatesUnderTheOldNameLoadUntilOneUnderTheNewNameExists) {
-  const auto first = SaveTo(0);
-  fs::rename("game.gs0", "GAME.gs0");  // where earlier versions put it
-  M68kContext& cpu = *m68k_live_context(*genesis->main);
-  cpu.data_regs[0] ^= 0xFFFF;
-  ASSERT_TRUE(LoadFrom(0));
-  EXPECT_EQ(SaveTo(1), first);
-
-  // A state under the new name is the one loaded; the old file is left alone.
-  cpu.data_regs[0] ^= 0xFFFF;
-  const auto second = SaveTo(0);
-  ASSERT_NE(second, first);
-  cpu.data_regs[0] ^= 0xFFFF;
-  ASSERT_TRUE(LoadFrom(0));
-  EXPECT_EQ(SaveTo(2), second);
-  EXPECT_EQ(ReadAll("GAME.gs0"), first);
-}
-
-TEST_F(SaveStateTest, KeysRaiseRequestsAndPickSlots) {
-  // Frames count on from the 20 the set-up ran: F7 next slot (21-22, one
-  // step however long it is held), F5 save (24), F6 back (26), F5 again (28).
-  std::string error;
-  ASSERT_TRUE(host::headless::ParseKeyScript("21-22:F7,24:F5,26:F6,28:F5", backend.keyScript, error));
-  backend.frameLimit = 30;
-  backend.AnswerDialog("game.bin");
-  OpenRomFile(shell.mainWindow);
-  EXPECT_TRUE(fs::exists("game.gs1"));
-  EXPECT_TRUE(fs::exists("game.gs0"));
-  EXPECT_GT(fs::file_size("game.gs1"), kSaveStateSize);
 }
 
 }  // namespace

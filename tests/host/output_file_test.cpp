@@ -14,7 +14,6 @@
 #include <thread>
 #include <vector>
 
-#include "host/headless/headless.h"
 #include "host/host.h"
 #include "support/file_size_limit.h"
 
@@ -184,52 +183,6 @@ TEST_F(OutputFileTest, NewFilesGetTheUsualModeAndReplacedOnesKeepTheirs) {
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
   EXPECT_EQ(fs::status(At("kept.png")).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
-}
-
-}  // namespace
-
-namespace {
-
-// ---- WAV files written as the sound plays
-
-std::vector<std::uint8_t> Samples(std::size_t bytes) {
-  std::vector<std::uint8_t> samples(bytes);
-  for (std::size_t i = 0; i < bytes; ++i) samples[i] = static_cast<std::uint8_t>(i * 7 + 3);
-  return samples;
-}
-
-TEST_F(OutputFileTest, WavWrittenPieceByPieceEqualsOneWrittenAtOnce) {
-  const auto samples = Samples(10002);  // a partial pair at the end is dropped
-  std::string error;
-  ASSERT_TRUE(host::headless::WriteWav(At("whole.wav"), 11025, samples, error)) << error;
-
-  host::headless::WavRecorder recorder;
-  ASSERT_TRUE(recorder.Open(At("pieces.wav"), error)) << error;
-  // Pieces that split pairs: whole pairs go out, the rest waits for its end.
-  for (std::size_t at = 0, piece = 1; at < samples.size(); at += piece, piece = piece % 7 + 1) {
-    recorder.Append(samples.data() + at, std::min(piece, samples.size() - at), 11025);
-  }
-  ASSERT_TRUE(recorder.Finish(22050, error)) << error;  // the rate played wins over the default
-  EXPECT_EQ(Read(At("pieces.wav")), Read(At("whole.wav")));
-  EXPECT_EQ(Read(At("whole.wav")).size(), host::headless::kWavHeaderBytes + 10000);
-  EXPECT_EQ(Listing(), (std::set<std::string>{"pieces.wav", "whole.wav"}));
-}
-
-TEST_F(OutputFileTest, WavOnAFifoStartsWithAHeaderClaimingTheLargestSize) {
-  ASSERT_EQ(::mkfifo(At("pipe.wav").c_str(), 0600), 0);
-  std::string received;
-  std::thread reader([&] { received = Read(At("pipe.wav")); });
-  host::headless::WavRecorder recorder;
-  std::string error;
-  ASSERT_TRUE(recorder.Open(At("pipe.wav"), error)) << error;
-  const auto samples = Samples(400);
-  recorder.Append(samples.data(), samples.size(), 22050);
-  EXPECT_TRUE(recorder.Finish(22050, error)) << error;
-  reader.join();
-  const auto header = host::headless::WavHeader(22050, 0xFFFFFFFFu - 36);
-  ASSERT_EQ(received.size(), header.size() + samples.size());
-  EXPECT_EQ(received.substr(0, header.size()), std::string(header.begin(), header.end()));
-  EXPECT_EQ(received.substr(header.size()), std::string(samples.begin(), samples.end()));
 }
 
 }  // namespace

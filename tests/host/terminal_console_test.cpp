@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/terminal_console.h"
+#include "host/host.h"
 
 namespace {
 

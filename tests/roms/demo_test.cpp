@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,21 @@ TEST(DemoCartridge, RunsWhenNoImageIsNamed) {
   ASSERT_GE(wav.left.size(), 60u * (22050 / 60));
   const auto loudest = std::minmax_element(wav.left.begin(), wav.left.end());
   EXPECT_GT(*loudest.second - *loudest.first, 2000) << "the music is heard";
+}
+
+// The built-in demo plays at once: it is not the user's program, so even
+// without --no-debugger no debugger prompt waits on the terminal.
+TEST(DemoCartridge, BuiltInDemoSkipsTheDebugger) {
+  const std::string out = std::string(QUILLON_BINARY_DIR) + "/roms/demo.nodebugger.txt";
+  const std::string command =
+      std::string(QUILLON_BINARY_DIR) + "/quillon --headless --frames 2 </dev/null >" + out;
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+  std::ifstream in(out);
+  std::ostringstream printedStream;
+  printedStream << in.rdbuf();
+  const std::string printed = printedStream.str();
+  EXPECT_EQ(printed.find("cpu0"), std::string::npos) << printed;
 }
 
 constexpr int kRate = 22050;

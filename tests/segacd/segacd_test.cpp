@@ -1,6 +1,8 @@
 // The SegaCD unit: the sub-CPU's maps and byte order, the BIOS image, the
-// backup file, the main CPU's control register, interrupts, and the unit
-// inside Genesis runs. Sub-CPU programs come in small BIOS files written here.
+// backup memory, the main CPU's control register, interrupts, and the unit
+// inside Genesis runs. Sub-CPU programs come in small BIOS images made here.
+// (The BIOS and backup files, read and written by the front ends:
+// frontend/game_test.cpp.)
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,11 +20,11 @@
 
 #include "cpu/m68k/m68k.h"
 #include "debugger/debugger.h"
+#include "frontend/frontend.h"
 #include "genesis/genesis.h"
-#include "genesis/genesis_driver.h"
 #include "segacd/segacd.h"
-#include "support/file_size_limit.h"
-#include "support/headless_fixture.h"
+#include "support/console_fixture.h"
+#include "support/fake_machine.h"
 
 namespace {
 
@@ -52,15 +54,10 @@ struct Bios {
   Bios& Program(std::initializer_list<std::uint16_t> words) { return Words(kBiosStart, words); }
 };
 
-std::vector<std::uint8_t> ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class SegaCdTest : public HeadlessTest {
+class SegaCdTest : public ConsoleTest {
  protected:
   void SetUp() override {
-    HeadlessTest::SetUp();
+    ConsoleTest::SetUp();
     // The user's data folder lies in the test's directory.
     const char* before = std::getenv("XDG_DATA_HOME");
     dataHomeBefore_ = before ? std::optional<std::string>(before) : std::nullopt;
@@ -78,49 +75,31 @@ class SegaCdTest : public HeadlessTest {
     } else {
       ::unsetenv("XDG_DATA_HOME");
     }
-    HeadlessTest::TearDown();
+    ConsoleTest::TearDown();
   }
 
-  // Where the backup memory is kept.
-  std::string BackupPath() const { return (Dir() / "data/quillon" / kScdBackupFileName).string(); }
-  void WriteBackup(const std::vector<std::uint8_t>& bytes) {
-    fs::create_directories(Dir() / "data/quillon");
-    WriteFile(BackupPath(), bytes);
-  }
-  // Names a BIOS (an empty program) and sets the unit up.
+  // Where the front ends keep the backup memory.
+  std::string BackupPath() const { return (Dir() / "data/quillon" / quillon::frontend::kSegaCdBackupFileName).string(); }
+  // Sets the unit up with a BIOS (an empty program).
   void SetUpWithBios() { SetUpWith(Bios().Program({0x60FE})); }
 
-  // The names in the test directory and the data folder, nothing else left about.
-  std::set<std::string> Files() const {
-    std::set<std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(Dir())) {
-      if (!entry.is_directory()) names.insert(fs::relative(entry.path(), Dir()).string());
-    }
-    return names;
-  }
-
-  // Writes the BIOS file and names it, then sets the unit up.
-  void SetUpWith(const Bios& bios) {
-    WriteFile("bios.bin", bios.bytes);
-    genesisSettings.scdBiosPath = "bios.bin";
-    genesisSettings.scdBiosPathNamed = true;
+  // Sets the unit up with the BIOS and the backup memory's content.
+  void SetUpWith(const Bios& bios, std::vector<std::uint8_t> backup = {}) {
+    bios_ = bios.bytes;
+    backup_ = std::move(backup);
     ScdSetUp();
   }
 
-  // What a Genesis run does for the unit: the BIOS and backup from their
-  // files, then a new console around the cartridge.
+  // What a Genesis machine does for the unit: a new console around the
+  // cartridge with the BIOS and backup memory the front end read.
   void ScdSetUp() {
     console_ = std::make_unique<GenesisConsole>();
     quillon::MachineOptions options;
-    options.segaCdBios = ReadScdBios(genesisSettings);
-    if (genesisSettings.scdBiosPathNamed) options.segaCdBackup = backupFile_.Open();
+    options.segaCdBios = bios_;
+    options.segaCdBackup = backup_;
     std::string error;
     ASSERT_TRUE(GenesisStart(*console_, cartridge_, options, error)) << error;
     ShowUnitMessages();
-  }
-  // What the end of a run does: the backup memory to its file.
-  void ScdStoreBackup() {
-    if (genesisSettings.scdBiosPathNamed && Unit().hasBios) backupFile_.Store(Unit().backupRam);
   }
 
   GenesisConsole& Genesis() { return *console_; }
@@ -142,7 +121,7 @@ class SegaCdTest : public HeadlessTest {
 
   std::vector<std::uint8_t> cartridge_;
   std::unique_ptr<GenesisConsole> console_;
-  ScdBackupFile backupFile_;
+  std::vector<std::uint8_t> bios_, backup_;
 
  private:
   std::optional<std::string> dataHomeBefore_;
@@ -155,7 +134,6 @@ TEST_F(SegaCdTest, SubCpuReachesItsMemoriesThroughItsMaps) {
   std::vector<std::uint8_t> backup(kScdBackupRamSize);
   backup[0x4000] = 0x34;
   backup[0x4001] = 0x12;
-  WriteBackup(backup);
   SetUpWith(Bios().Program({
       0x13FC, 0x0012, 0x00FE, 0x0001,          // move.b #$12,$FE0001
       0x3039, 0x00FE, 0x0000,                  // move.w $FE0000,d0
@@ -170,7 +148,7 @@ TEST_F(SegaCdTest, SubCpuReachesItsMemoriesThroughItsMaps) {
       0x23FC, 0x1122, 0x3344, 0x000B, 0xFFFC,  // move.l #$11223344,$0BFFFC (top of word memory)
       0x2A39, 0x000B, 0xFFFC,                  // move.l $0BFFFC,d5
       0x60FE,                                  // bra.s *
-  }));
+  }), backup);
   ASSERT_TRUE(Unit().ready);
   RunLines(4);
 
@@ -192,19 +170,16 @@ TEST_F(SegaCdTest, SubCpuReachesItsMemoriesThroughItsMaps) {
 
   // Told once: the first access to a register that does nothing here; the
   // memories are not traced.
-  const std::string trace = backend.ConsoleOutput();
+  const std::string trace = console.output;
   EXPECT_NE(trace.find("SegaCD: the sub-CPU reached register ff8005 (WriteByte)"), std::string::npos) << trace;
   EXPECT_EQ(trace.find("fe0001"), std::string::npos) << trace;
   EXPECT_EQ(trace.find("ReadByte"), std::string::npos) << trace;
 
-  // The backup file holds the memory in host order: the byte at 0xFE0001 is file byte 0.
-  ScdStoreBackup();
-  const std::vector<std::uint8_t> file = ReadAll(BackupPath());
-  ASSERT_EQ(file.size(), kScdBackupRamSize);
-  EXPECT_EQ(file[0], 0x12);
-  EXPECT_EQ(file[1], 0x00);
-  EXPECT_EQ(file[0x4000], 0x34);
-  EXPECT_EQ(Files(), (std::set<std::string>{"bios.bin", "data/quillon/scd_backup.ram"}));
+  // The memory is kept (and handed to the front end's file) in host order:
+  // the byte at 0xFE0001 is byte 0.
+  EXPECT_EQ(Unit().backupRam[0], 0x12);
+  EXPECT_EQ(Unit().backupRam[1], 0x00);
+  EXPECT_EQ(Unit().backupRam[0x4000], 0x34);
 }
 
 TEST_F(SegaCdTest, RegisterAccessesAreToldOncePerRegisterExceptInVerboseMode) {
@@ -212,7 +187,7 @@ TEST_F(SegaCdTest, RegisterAccessesAreToldOncePerRegisterExceptInVerboseMode) {
   const Bios bios = Bios().Program({0x4A39, 0x00FF, 0x8003, 0x67F8});
   SetUpWith(bios);
   RunLines(60 * 262);  // a second of polling
-  const std::string quiet = backend.ConsoleOutput();
+  const std::string quiet = console.output;
   EXPECT_LT(quiet.size(), 1000u) << quiet.substr(0, 1000);
   EXPECT_NE(quiet.find("register ff8003 (ReadByte)"), std::string::npos) << quiet;
 
@@ -224,7 +199,7 @@ TEST_F(SegaCdTest, RegisterAccessesAreToldOncePerRegisterExceptInVerboseMode) {
   ScdPokeByte(Unit(), 0xFE0001, 0x12);
   ScdPokeWord(Unit(), 0x0BFFFC, 0x1122);
   ShowUnitMessages();
-  const std::string verbose = backend.ConsoleOutput().substr(quiet.size());
+  const std::string verbose = console.output.substr(quiet.size());
   EXPECT_NE(verbose.find("SegaCD: ReadByte: 00ff8003\nSegaCD: ReadByte: 00ff8003\n"), std::string::npos);
   EXPECT_NE(verbose.find("SegaCD: WriteByte: 00fe0001 12\n"), std::string::npos) << verbose.substr(0, 200);
   EXPECT_NE(verbose.find("SegaCD: WriteWord: 000bfffc 1122\n"), std::string::npos);
@@ -288,7 +263,7 @@ TEST_F(SegaCdTest, BiosFillsProgramMemoryAndTheCartridgesFirst128K) {
   bios.Program({0x4E71, 0x60FC});  // nop; bra.s to the nop
   SetUpWith(bios);
 
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(Unit().ready);
   EXPECT_EQ(Sub().pc, kBiosStart);
   EXPECT_EQ(Sub().addr_regs[7], kBiosStack);
   std::uint32_t differing = 0;
@@ -341,7 +316,7 @@ TEST_F(SegaCdTest, ShortBiosIsTakenAsFarAsItGoes) {
   bios.Program({0x60FE});
   bios.bytes.resize(0x300);
   SetUpWith(bios);
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(Unit().ready);
   EXPECT_EQ(Sub().pc, kBiosStart);
   EXPECT_EQ(ReadBusByte(Genesis(), 0x200), 0x60);
   EXPECT_EQ(ScdPeekWord(Unit(), 0x300), 0u);
@@ -349,34 +324,17 @@ TEST_F(SegaCdTest, ShortBiosIsTakenAsFarAsItGoes) {
   EXPECT_EQ(Genesis().versionByte, 0xA1);
 }
 
-TEST_F(SegaCdTest, MissingBiosLeavesTheCartridgeAndStartsFromZeroedMemory) {
-  struct Case {
-    bool named;
-    std::size_t boxes;
-  };
-  for (const Case c : {Case{true, 1}, Case{false, 0}}) {
-    SCOPED_TRACE(c.named);
-    backend.ClearMessageBoxes();
-    genesisSettings.scdBiosPath = "no-such-bios.bin";
-    genesisSettings.scdBiosPathNamed = c.named;
-    ScdSetUp();
-    ASSERT_TRUE(Unit().ready);
-    ASSERT_EQ(Messages().size(), c.boxes);
-    if (c.boxes) {
-      EXPECT_EQ(Messages()[0], "Error loading SegaCD Bios Image");
-      EXPECT_EQ(backend.MessageBoxes()[0].caption, std::string(kProgramCaption));
-    }
-    EXPECT_EQ(Sub().pc, 0u);
-    EXPECT_EQ(Sub().addr_regs[7], 0u);
-    EXPECT_EQ(ReadBusByte(Genesis(), 0x1234), 0x1234 % 251);
-    EXPECT_EQ(Genesis().versionByte, 0xA1) << "the header's (no region named: overseas)";
-    // The sub-CPU executes what the memory holds (ori.b #0,d0 for zeros).
-    RunLines(1);
-    EXPECT_GT(Sub().pc, 0x100u);
-  }
-  EXPECT_NE(backend.ConsoleOutput().find("SegaCD: Error loading SegaCD Bios Image (no-such-bios.bin)\n"),
-            std::string::npos);
-  EXPECT_NE(backend.ConsoleOutput().find("SegaCD: no BIOS image named"), std::string::npos);
+TEST_F(SegaCdTest, WithoutBiosTheCartridgeStaysAndTheUnitStartsFromZeroedMemory) {
+  bios_.clear();
+  ScdSetUp();
+  ASSERT_TRUE(Unit().ready);
+  EXPECT_EQ(Sub().pc, 0u);
+  EXPECT_EQ(Sub().addr_regs[7], 0u);
+  EXPECT_EQ(ReadBusByte(Genesis(), 0x1234), 0x1234 % 251);
+  EXPECT_EQ(Genesis().versionByte, 0xA1) << "the header's (no region named: overseas)";
+  // The sub-CPU executes what the memory holds (ori.b #0,d0 for zeros).
+  RunLines(1);
+  EXPECT_GT(Sub().pc, 0x100u);
 }
 
 TEST_F(SegaCdTest, BiosWithAnOddStartLeavesTheUnitOffAndTheProgramRunning) {
@@ -384,134 +342,9 @@ TEST_F(SegaCdTest, BiosWithAnOddStartLeavesTheUnitOffAndTheProgramRunning) {
   bios.Long(4, 0x201);
   SetUpWith(bios);
   EXPECT_FALSE(Unit().ready);
-  EXPECT_NE(backend.ConsoleOutput().find("68000 core failed to initialize (SCD)"), std::string::npos)
-      << backend.ConsoleOutput();
+  EXPECT_NE(console.output.find("68000 core failed to initialize (SCD)"), std::string::npos) << console.output;
   RunLines(1);  // a unit that is off does nothing
   EXPECT_EQ(Sub().cycle_total, 0u);
-}
-
-// ----------------------------------------------------------- backup file
-
-TEST_F(SegaCdTest, BackupIsWrittenOnlyWithABiosAndWhenTheRunChangedIt) {
-  struct Case {
-    const char* what;
-    bool bios;
-    bool change;
-    bool written;
-  };
-  const Case cases[] = {
-      {"no BIOS named", false, true, false},
-      {"a BIOS, memory unchanged", true, false, false},
-      {"a BIOS, memory changed", true, true, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    fs::remove_all(Dir() / "data");
-    if (c.bios) {
-      SetUpWithBios();
-    } else {
-      ScdSetUp();
-    }
-    if (c.change) ScdPokeByte(Unit(), 0xFE0001, 0x12);
-    ScdStoreBackup();
-    EXPECT_EQ(fs::exists(BackupPath()), c.written);
-    EXPECT_FALSE(fs::exists(kScdBackupFileName)) << "never in the current directory";
-  }
-  EXPECT_EQ(ReadAll(BackupPath())[0], 0x12);
-}
-
-TEST_F(SegaCdTest, BackupLeftInTheCurrentDirectoryIsReadOnceAndMovedToTheDataFolder) {
-  std::vector<std::uint8_t> old(kScdBackupRamSize, 0x5A);
-  WriteFile(kScdBackupFileName, old);
-  SetUpWithBios();
-  EXPECT_EQ(ScdPeekWord(Unit(), 0xFE0000), 0x5A5Au);
-  EXPECT_FALSE(fs::exists(kScdBackupFileName));
-  EXPECT_EQ(ReadAll(BackupPath()), old);
-
-  // Once there, the data folder's file is the one used; another one in the
-  // current directory is left alone.
-  WriteFile(kScdBackupFileName, std::vector<std::uint8_t>(kScdBackupRamSize, 0x33));
-  SetUpWithBios();
-  EXPECT_EQ(ScdPeekWord(Unit(), 0xFE0000), 0x5A5Au);
-  EXPECT_EQ(ReadAll(kScdBackupFileName)[0], 0x33);
-}
-
-TEST_F(SegaCdTest, ShortBackupFileIsReadAsFarAsItGoesAndStoredWhole) {
-  WriteBackup({0x11, 0x22, 0x33});
-  SetUpWithBios();
-  EXPECT_EQ(ScdPeekWord(Unit(), 0xFE0000), 0x2211u);
-  EXPECT_EQ(ScdPeekWord(Unit(), 0xFE0002), 0x0033u);
-  EXPECT_EQ(ScdPeekWord(Unit(), 0xFE0004), 0u);
-  ScdPokeByte(Unit(), 0xFEFFFE, 0x44);
-  ScdStoreBackup();
-  const std::vector<std::uint8_t> file = ReadAll(BackupPath());
-  ASSERT_EQ(file.size(), kScdBackupRamSize);
-  EXPECT_EQ(file[0], 0x11);
-  EXPECT_EQ(file[2], 0x33);
-  EXPECT_EQ(file[0xFFFF], 0x44);
-}
-
-TEST_F(SegaCdTest, BackupThatIsNotOursToReplaceIsNeverWrittenOver) {
-  // Something holds the name that the unit cannot read, may not write, or
-  // that holds more than a backup memory: it is left as it is at the end.
-  const std::vector<std::uint8_t> big(1024 * 1024, 0x77);
-  const std::vector<std::uint8_t> readOnly(kScdBackupRamSize, 0x66);
-  struct Case {
-    const char* what;
-    std::function<void(const std::string&)> make;
-    const char* said;
-  };
-  const Case cases[] = {
-      {"directory",
-       [](const std::string& p) {
-         fs::create_directory(p);
-         std::ofstream(p + "/keep") << "x";
-       },
-       "could not be read; it will not be written over"},
-      {"link to nowhere", [](const std::string& p) { fs::create_symlink("unmounted/scd_backup.ram", p); },
-       "could not be read; it will not be written over"},
-      {"1 MB file", [&](const std::string& p) { WriteFile(p, big); }, "is larger than a backup memory"},
-      {"read-only file",
-       [&](const std::string& p) {
-         WriteFile(p, readOnly);
-         fs::permissions(p, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-       },
-       "could not be written"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    fs::remove_all(Dir() / "data");
-    fs::create_directories(Dir() / "data/quillon");
-    c.make(BackupPath());
-    const auto before = fs::symlink_status(BackupPath()).type();
-    const auto bytes = fs::is_regular_file(BackupPath()) ? ReadAll(BackupPath()) : std::vector<std::uint8_t>{};
-    SetUpWithBios();
-    EXPECT_TRUE(Unit().ready);
-    ScdPokeByte(Unit(), 0xFE0001, 0x12);
-    ScdStoreBackup();
-    EXPECT_EQ(fs::symlink_status(BackupPath()).type(), before);
-    if (!bytes.empty()) {
-      EXPECT_EQ(ReadAll(BackupPath()), bytes);
-    }
-    EXPECT_NE(backend.ConsoleOutput().find(c.said), std::string::npos) << backend.ConsoleOutput();
-  }
-}
-
-TEST_F(SegaCdTest, FailedStoreKeepsTheOldBackup) {
-  std::vector<std::uint8_t> old(kScdBackupRamSize, 0x5A);
-  WriteBackup(old);
-  SetUpWithBios();
-  ScdPokeByte(Unit(), 0xFE0001, 0x12);
-  {
-    // No room for the new file (a file size limit stands in for a full disk).
-    FileSizeLimit limit(1000);
-    ScdStoreBackup();
-  }
-  EXPECT_EQ(ReadAll(BackupPath()), old);
-  EXPECT_NE(backend.ConsoleOutput().find("scd_backup.ram could not be written"), std::string::npos);
-  EXPECT_EQ(Files(), (std::set<std::string>{"bios.bin", "data/quillon/scd_backup.ram"})) << "no temporary left";
-  ScdStoreBackup();
-  EXPECT_EQ(ReadAll(BackupPath())[0], 0x12);
 }
 
 // ------------------------------------------- control register and interrupts
@@ -590,48 +423,52 @@ TEST_F(SegaCdTest, MainCpuInterruptReachesTheRunningSubCpu) {
 
 // ----------------------------------------------------- inside Genesis runs
 
+// A game of the front ends: the BIOS named, the backup memory kept in the
+// user's data folder.
 class SegaCdRunTest : public SegaCdTest {
  protected:
-  void SetUp() override {
-    SegaCdTest::SetUp();
-    OpenMainWindow();
-  }
-
-  // A cartridge whose main program sits above the BIOS's 128 KB.
+  // A cartridge whose main program sits above the BIOS's 128 KB, run for
+  // some frames as a game, then ended.
   void RunCartridge(std::initializer_list<std::uint16_t> mainProgram, long frames) {
     Bios cartridge;
     cartridge.bytes.resize(0x30000);
     cartridge.Long(0, 0xFFFE00).Long(4, 0x20000).Words(0x20000, mainProgram);
     WriteFile("game.bin", cartridge.bytes);
-    backend.frameLimit = frames;
-    backend.AnswerDialog("game.bin");
-    OpenRomFile(shell.mainWindow);
+    quillon::frontend::Image image;
+    image.path = "game.bin";
+    image.bytes = cartridge.bytes;
+    game = quillon::frontend::Game::Start(std::move(image), settings, quillon::CreateMachine, reporter);
+    ASSERT_NE(game, nullptr);
+    for (long i = 0; i < frames; ++i) {
+      game->machine().run_frame();
+      game->FrameDone();
+    }
+    game->End();
   }
 
   // The console of the run.
-  GenesisConsole& RunConsole() {
-    auto* driver = dynamic_cast<GenesisDriver*>(shell.currentDriver);
-    EXPECT_TRUE(driver && driver->machine());
-    return *GenesisConsoleOf(*driver->machine());
-  }
+  GenesisConsole& RunConsole() { return *GenesisConsoleOf(game->machine()); }
 
   // Counts its loops in the first backup word: addq.w #1,$FE0000; bra.s back.
   void WriteCountingBios() {
     WriteFile("bios.bin", Bios().Program({0x5279, 0x00FE, 0x0000, 0x60F8}).bytes);
-    genesisSettings.scdBiosPath = "bios.bin";
-    genesisSettings.scdBiosPathNamed = true;
+    settings.segaCdBiosPath = "bios.bin";
   }
 
   std::uint16_t StoredCount() {
     const std::vector<std::uint8_t> file = ReadAll(BackupPath());
     return file.size() == kScdBackupRamSize ? HostWord(file.data()) : 0xFFFF;
   }
+
+  quillon::frontend::GameSettings settings;
+  RecordingReporter reporter;
+  std::unique_ptr<quillon::frontend::Game> game;
 };
 
 TEST_F(SegaCdRunTest, SubCpuRuns868CyclesOnEveryLineAndItsBackupIsStored) {
   WriteCountingBios();
   RunCartridge({0x60FE}, 1);
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(reporter.shown.empty());
   EXPECT_EQ(RunConsole().segaCdSwitch, 1);
   // 262 lines of 868 cycles, each overrun by less than one 20-cycle
   // instruction, at 30 cycles a loop.
@@ -648,8 +485,8 @@ TEST_F(SegaCdRunTest, SubCpuHeldByTheMainCpuDoesNotRun) {
 
 TEST_F(SegaCdRunTest, WithoutBiosTheGameRunsAndNoBackupIsWritten) {
   RunCartridge({0x60FE}, 3);
-  EXPECT_TRUE(Messages().empty());
-  EXPECT_EQ(backend.FramesCompleted(), 3);
+  EXPECT_TRUE(reporter.shown.empty());
+  EXPECT_EQ(game->machine().frame_count(), 3u);
   EXPECT_EQ(Files(), std::set<std::string>{"game.bin"});
   EXPECT_EQ(m68k_live_context(*RunConsole().main)->pc, 0x20000u);
 }

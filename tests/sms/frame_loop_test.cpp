@@ -1,16 +1,16 @@
-// The Master System / Game Gear driver's frame loop around its machine: the
-// frame interrupt as the chip raises it, the picture framed in its border,
-// one frame of PSG sound, the keys standing in for the pads and buttons, the
-// title, and nothing run without an image.
+// The Master System / Game Gear machine a frame at a time: the frame
+// interrupt as the chip raises it, the picture as presented framed in its
+// border, one frame of PSG sound, the front ends' keys standing in for the
+// pads and buttons, and a state carried to a machine of another sound rate.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
+#include "frontend/frontend.h"
+#include "machine/machine.h"
 #include "sms/sms.h"
-#include "sms/sms_driver.h"
-#include "sound/sound.h"
-#include "support/headless_fixture.h"
+#include "video/video.h"
 
 namespace {
 
@@ -39,31 +39,40 @@ std::vector<std::uint8_t> CountingCartridge(bool withInterrupts = true, bool chi
   return image;
 }
 
-class SmsFrameLoopTest : public HeadlessTest {
+using quillon::frontend::Key;
+using quillon::frontend::KeyState;
+
+class SmsFrameLoopTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    HeadlessTest::SetUp();
-    OpenMainWindow();
+  void Load(const std::vector<std::uint8_t>& image, quillon::Console kind = quillon::Console::kMasterSystem,
+            int rate = 22050) {
+    quillon::MachineOptions options;
+    options.sampleRate = rate;
+    std::string error;
+    machine = quillon::CreateMachine(kind, image, options, error);
+    ASSERT_NE(machine, nullptr) << error;
   }
-  void TearDown() override {
-    SoundResetState();
-    HeadlessTest::TearDown();
-  }
-  void Load(const std::vector<std::uint8_t>& image) {
-    WriteFile("game.sms", image);
-    ASSERT_TRUE(driver.LoadRom("game.sms"));
-  }
-  void RunFrames(long frames) {
-    backend.frameLimit = backend.FramesCompleted() + frames;  // counted over the whole test
-    driver.Run();
+  // Runs frames with these keys held.
+  void RunFrames(long frames, const KeyState& keys = {}) {
+    for (long i = 0; i < frames; ++i) {
+      machine->set_input(quillon::frontend::InputFromKeys(machine->console(), keys));
+      machine->run_frame();
+    }
   }
   void RunFrames(long frames, const std::vector<std::uint8_t>& image) {
     Load(image);
     RunFrames(frames);
   }
-  // The console inside the driver's machine.
-  SmsConsole& Console() { return dynamic_cast<MasterSystemMachine&>(*driver.machine()).hardware(); }
-  MasterSystemDriver driver;
+  // The last frame as the front ends present it, in 0x00RRGGBB pixels.
+  quillon::video::Frame Presented() const {
+    quillon::video::Frame frame;
+    quillon::video::ComposeFrame(machine->console(), machine->picture(), false, frame);
+    return frame;
+  }
+  static bool Red(std::uint32_t pixel) { return (pixel & 0xFFFFFF) == 0xF80000; }
+  // The console inside the machine.
+  SmsConsole& Console() { return dynamic_cast<MasterSystemMachine&>(*machine).hardware(); }
+  std::unique_ptr<quillon::Machine> machine;
 };
 
 TEST_F(SmsFrameLoopTest, OneInterruptPerFrameWhenEnabled) {
@@ -72,17 +81,12 @@ TEST_F(SmsFrameLoopTest, OneInterruptPerFrameWhenEnabled) {
   EXPECT_EQ(Console().ram[0], 3);
   EXPECT_EQ(Console().ram[0x1FEF], 0x00) << "the stack starts where the firmware leaves it";
   EXPECT_EQ(Console().ram[0x1FEE], 0x1D) << "a return address into the loop";
-  EXPECT_EQ(backend.FramesCompleted(), 3);
-  EXPECT_EQ(backend.PicturesShown(), 3);
-  EXPECT_FALSE(shell.running);
-  EXPECT_TRUE(shell.quit);
-  EXPECT_EQ(host::GetWindowTitle(shell.mainWindow), "Quillon .51a (SMS) - 0 FPS");
+  EXPECT_EQ(machine->frame_count(), 3u);
 }
 
 TEST_F(SmsFrameLoopTest, NoInterruptWhileDisabled) {
   RunFrames(3, CountingCartridge(false));
   EXPECT_EQ(Console().ram[0], 0);
-  EXPECT_EQ(backend.FramesCompleted(), 3);
   RunFrames(3, CountingCartridge(true, false));  // the chip's enable bit is clear
   EXPECT_EQ(Console().ram[0], 0);
 }
@@ -100,39 +104,40 @@ TEST_F(SmsFrameLoopTest, AnInterruptRaisedWhileTheZ80HasThemDisabledIsTakenLater
 
 TEST_F(SmsFrameLoopTest, ThePauseKeyRaisesOneNmiPerPress) {
   Load(CountingCartridge());
+  std::vector<quillon::frontend::KeyRange> script;
   std::string error;
-  ASSERT_TRUE(host::headless::ParseKeyScript("1-3:Enter,6:Enter", backend.keyScript, error)) << error;
-  RunFrames(8);
+  ASSERT_TRUE(quillon::frontend::ParseKeyScript("1-3:Enter,6:Enter", script, error)) << error;
+  for (long frame = 0; frame < 8; ++frame) RunFrames(1, quillon::frontend::ScriptedKeys(script, frame));
   EXPECT_EQ(Console().ram[1], 2);
 }
 
 TEST_F(SmsFrameLoopTest, KeysStandInForThePadsAndButtons) {
   struct Case {
-    std::vector<int> keys;
+    std::vector<Key> keys;
     std::uint8_t pad1, pad2;
     bool reset;
   };
   const Case cases[] = {
       {{}, 0xFF, 0xFF, false},
-      {{host::VK_UP, host::VK_RIGHT}, 0xF6, 0xFF, false},
-      {{host::VK_DOWN, host::VK_LEFT}, 0xF9, 0xFF, false},
-      {{'A', 'S'}, 0xCF, 0xFF, false},
-      {{host::VK_NUMPAD0 + 1}, 0xEF, 0xFF, false},
-      {{host::VK_F1 + 3}, 0xDF, 0xFF, false},
+      {{Key::kUp, Key::kRight}, 0xF6, 0xFF, false},
+      {{Key::kDown, Key::kLeft}, 0xF9, 0xFF, false},
+      {{Key::kA, Key::kS}, 0xCF, 0xFF, false},
+      {{Key::kNum1}, 0xEF, 0xFF, false},
+      {{Key::kF4}, 0xDF, 0xFF, false},
       // Pad 2 on T G F H, J and K.
-      {{'T', 'F'}, 0xFF, 0xFA, false},
-      {{'G', 'H', 'J', 'K'}, 0xFF, 0xC5, false},
-      {{0x08}, 0xFF, 0xFF, true},  // Backspace: the reset button
+      {{Key::kT, Key::kF}, 0xFF, 0xFA, false},
+      {{Key::kG, Key::kH, Key::kJ, Key::kK}, 0xFF, 0xC5, false},
+      {{Key::kF9}, 0xFF, 0xFF, true},  // the reset button
   };
   Load(CountingCartridge());
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.keys));
-    for (int key : c.keys) backend.SetKey(key, true);
-    RunFrames(1);
+    SCOPED_TRACE(testing::Message() << "case of " << c.keys.size() << " keys, pad 1 " << int{c.pad1});
+    KeyState held;
+    for (Key key : c.keys) held.Set(key, true);
+    RunFrames(1, held);
     EXPECT_EQ(Console().input.pad1, c.pad1);
     EXPECT_EQ(Console().input.pad2, c.pad2);
     EXPECT_EQ(Console().input.reset, c.reset);
-    for (int key : c.keys) backend.SetKey(key, false);
   }
 }
 
@@ -144,11 +149,7 @@ TEST_F(SmsFrameLoopTest, TheFrameIsPresentedWithItsPalette) {
                                   0x3E, 0x03, 0xD3, 0xBE, 0x76};                    // red; halt
   std::memcpy(image.data(), palette, sizeof palette);
   RunFrames(1, image);
-  ASSERT_TRUE(backend.LastPicture().has_value());
-  const std::vector<std::uint8_t> rgb = backend.LastPicture()->ToRgb();
-  EXPECT_EQ(rgb[0], 248);
-  EXPECT_EQ(rgb[1], 0);
-  EXPECT_EQ(rgb[2], 0);
+  EXPECT_TRUE(Red(Presented().pixels.at(0))) << std::hex << Presented().pixels.at(0);
 }
 
 TEST_F(SmsFrameLoopTest, TheMasterSystemPictureIsFramedByTheBackdrop) {
@@ -159,13 +160,10 @@ TEST_F(SmsFrameLoopTest, TheMasterSystemPictureIsFramedByTheBackdrop) {
   for (std::uint8_t byte : {0x05, 0x87, 0x15, 0xC0}) SmsVdpWrite(console, kSmsVdpControlPort, byte);
   SmsVdpWrite(console, kSmsVdpDataPort, 0x03);
   RunFrames(1);
-  ASSERT_TRUE(backend.LastPicture().has_value());
-  const std::vector<std::uint8_t> rgb = backend.LastPicture()->ToRgb();
-  ASSERT_EQ(rgb.size(), 320u * 224 * 3);
-  auto red = [&rgb](int x, int y) {
-    const std::size_t at = (static_cast<std::size_t>(y) * 320 + x) * 3;
-    return rgb[at] == 248 && rgb[at + 1] == 0 && rgb[at + 2] == 0;
-  };
+  const quillon::video::Frame frame = Presented();
+  ASSERT_EQ(frame.width, 320);
+  ASSERT_EQ(frame.height, 224);
+  auto red = [&frame](int x, int y) { return Red(frame.pixels[static_cast<std::size_t>(y) * 320 + x]); };
   for (int y : {0, 15, 208, 223}) {
     for (int x : {0, 100, 319}) EXPECT_TRUE(red(x, y)) << x << "," << y;
   }
@@ -180,61 +178,38 @@ TEST_F(SmsFrameLoopTest, TheMasterSystemPictureIsFramedByTheBackdrop) {
   }
 
   // The Game Gear's screen in its black case.
-  MasterSystemDriver gameGear(MasterSystemDriver::Console::GameGear);
-  WriteFile("game.gg", CountingCartridge());
-  ASSERT_TRUE(gameGear.LoadRom("game.gg"));
-  backend.frameLimit = backend.FramesCompleted() + 1;
-  gameGear.Run();
-  const quillon::Picture picture = gameGear.machine()->picture();
+  Load(CountingCartridge(), quillon::Console::kGameGear);
+  RunFrames(1);
+  const quillon::Picture picture = machine->picture();
   EXPECT_EQ(picture.width, 160);
   EXPECT_EQ(picture.height, 144);
   EXPECT_EQ(picture.border, 0u);
-  EXPECT_EQ(host::GetWindowTitle(shell.mainWindow), "Quillon .51a (GG) - 0 FPS");
 }
 
-TEST_F(SmsFrameLoopTest, EachFrameHandsOnePsgFrameToTheStream) {
-  ASSERT_EQ(SoundCreate(shell.mainWindow), 0);
-  const std::size_t before = backend.RecordedSound().size();
+TEST_F(SmsFrameLoopTest, EachFrameHandsOnePsgFrameOfSound) {
   RunFrames(2, CountingCartridge());
-  const std::size_t frameBytes = static_cast<std::size_t>(soundSettings.samplesPerFrame) * 4;
-  ASSERT_EQ(backend.RecordedSound().size() - before, 2 * frameBytes);
-  bool sound = false;
-  for (std::size_t i = before; i < backend.RecordedSound().size(); i += 4) {
-    std::int16_t pair[2];
-    std::memcpy(pair, backend.RecordedSound().data() + i, 4);
-    EXPECT_EQ(pair[0], pair[1]);
-    sound = sound || pair[0] != 0;
+  const quillon::Sound sound = machine->sound();
+  ASSERT_EQ(sound.frames, 22050 / 60);
+  bool heard = false;
+  for (int i = 0; i < sound.frames; ++i) {
+    EXPECT_EQ(sound.samples[2 * i], sound.samples[2 * i + 1]);
+    heard = heard || sound.samples[2 * i] != 0;
   }
-  EXPECT_TRUE(sound);
+  EXPECT_TRUE(heard);
 }
 
-TEST_F(SmsFrameLoopTest, NothingRunsAfterAFailedLoad) {
-  Load(CountingCartridge());
-  WriteFile("empty.sms", {});
-  MasterSystemDriver second;
-  EXPECT_FALSE(second.LoadRom("empty.sms"));
-  backend.frameLimit = 1;
-  second.Run();
-  EXPECT_EQ(backend.FramesCompleted(), 0);
-  EXPECT_FALSE(shell.running);
-  EXPECT_FALSE(columns256);
-  // A failed load also ends the machine of the image loaded before.
-  EXPECT_FALSE(driver.LoadRom("empty.sms"));
-  EXPECT_EQ(driver.machine(), nullptr);
-  driver.Run();
-  EXPECT_EQ(backend.FramesCompleted(), 0);
-}
-
-TEST_F(SmsFrameLoopTest, AChangedSoundRateRemakesTheMachineWhereItWas) {
-  ASSERT_EQ(SoundCreate(shell.mainWindow), 0);
+// A state taken at one sound rate goes on in a machine made at another.
+TEST_F(SmsFrameLoopTest, AStateGoesOnInAMachineOfAnotherSoundRate) {
   RunFrames(3, CountingCartridge());
-  const quillon::Machine* before = driver.machine();
-  SoundSetRate(11025);
+  const std::vector<std::uint8_t> state = machine->save_state();
+  Load(CountingCartridge(), quillon::Console::kMasterSystem, 11025);
+  std::string error;
+  ASSERT_TRUE(machine->load_state(state, error)) << error;
   RunFrames(2);
-  EXPECT_NE(driver.machine(), before);
-  EXPECT_EQ(driver.machine()->frame_count(), 5u);
+  EXPECT_EQ(machine->frame_count(), 5u);
   EXPECT_EQ(Console().ram[0], 5) << "the interrupts counted on";
   EXPECT_EQ(Console().psg.sampleRate, 11025);
+  EXPECT_EQ(machine->sound().frames, 11025 / 60);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "cpu/z80/z80.h"
 #include "sms/sms.h"
 #include "sound/sound.h"
-#include "support/headless_fixture.h"
+#include "support/test_files.h"
 
 namespace {
 

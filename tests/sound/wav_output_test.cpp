@@ -1,5 +1,5 @@
-// Recorded sound as a WAV file: the header, the data, safe replacement, and
-// the --wav and --rate options of the program.
+// Recorded sound through the program: its --wav and --rate options. (The
+// WAV file itself: frontend/outputs_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "host/headless/headless.h"
-#include "support/file_size_limit.h"
 
 namespace {
 
@@ -43,50 +41,6 @@ class WavOutputTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
   fs::path dir;
 };
-
-TEST_F(WavOutputTest, HeaderDescribes16BitStereoPcm) {
-  const auto h = host::headless::WavHeader(22050, 1000);
-  const std::vector<std::uint8_t> expected = {
-      'R', 'I', 'F', 'F', 0x0C, 0x04, 0, 0,  'W', 'A', 'V', 'E',  // RIFF size 36 + 1000
-      'f', 'm', 't', ' ', 16, 0, 0, 0,  1, 0,  2, 0,             // PCM, 2 channels
-      0x22, 0x56, 0, 0,                                          // 22050 Hz
-      0x88, 0x58, 0x01, 0,                                       // 88200 bytes per second
-      4, 0, 16, 0,                                               // block align 4, 16 bits
-      'd', 'a', 't', 'a', 0xE8, 0x03, 0, 0,                      // 1000 bytes of data
-  };
-  EXPECT_EQ(std::vector<std::uint8_t>(h.begin(), h.end()), expected);
-}
-
-TEST_F(WavOutputTest, WritesTheSamplesAfterTheHeader) {
-  const std::vector<std::uint8_t> samples = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};  // a partial pair at the end
-  std::string error;
-  const fs::path path = dir / "out.wav";
-  ASSERT_TRUE(host::headless::WriteWav(path.string(), 8192, samples, error)) << error;
-  const auto bytes = ReadAll(path);
-  ASSERT_EQ(bytes.size(), 44u + 8);
-  EXPECT_EQ(Get32(bytes, 4), 36u + 8);
-  EXPECT_EQ(Get32(bytes, 24), 8192u);
-  EXPECT_EQ(Get32(bytes, 40), 8u);
-  EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 44, bytes.end()),
-            std::vector<std::uint8_t>(samples.begin(), samples.begin() + 8));
-  EXPECT_FALSE(fs::exists(dir / "out.wav.part"));
-}
-
-TEST_F(WavOutputTest, FailedWriteLeavesTheOldFileAlone) {
-  const fs::path path = dir / "keep.wav";
-  { std::ofstream(path) << "precious"; }
-  std::string error;
-  {
-    FileSizeLimit limit(100);  // no room for the new file, as on a full disk
-    EXPECT_FALSE(host::headless::WriteWav(path.string(), 22050, std::vector<std::uint8_t>(4000), error));
-  }
-  EXPECT_NE(error.find("keep.wav"), std::string::npos) << error;
-  EXPECT_EQ(ReadAll(path), (std::vector<std::uint8_t>{'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'}));
-
-  EXPECT_FALSE(host::headless::WriteWav((dir / "no/such/dir.wav").string(), 22050, {}, error));
-  EXPECT_FALSE(host::headless::WriteWav((dir / "rate.wav").string(), 0, {}, error));
-  EXPECT_FALSE(fs::exists(dir / "rate.wav"));
-}
 
 // ---- the program's options
 

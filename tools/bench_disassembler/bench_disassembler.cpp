@@ -1,15 +1,14 @@
 // Speed of the 68000 disassembler: lists every opcode word once per pass,
-// each followed by varied extension words, into a captured console.
+// each followed by varied extension words, into a console that counts them.
 //
 //   bench_disassembler [passes]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 #include "cpu/m68k/m68k.h"
 #include "debugger/debugger.h"
-#include "host/headless/headless.h"
+#include "machine/machine.h"
 
 namespace {
 
@@ -31,6 +30,17 @@ class ListedCpu final : public quillon::DebugCpu {
   void service_interrupts() override {}
 };
 
+// The console the listing goes to: it counts what it is given.
+class CountingConsole final : public DebugConsole {
+ public:
+  bool Write(const char*, std::size_t length) override {
+    characters += length;
+    return true;
+  }
+  int ReadKey() override { return 'q'; }
+  std::size_t characters = 0;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -40,24 +50,20 @@ int main(int argc, char** argv) {
   DbgRegisterCpu(0, &cpu);
   debugger.current = 0;
 
-  std::size_t characters = 0;
+  CountingConsole console;
+  DbgSetConsole(&console);
   double seconds = 0;
   for (int pass = 0; pass < passes; ++pass) {
-    // A fresh console per pass keeps the captured text from growing without end.
-    auto backend = std::make_unique<host::headless::HeadlessBackend>();
-    backend->CaptureConsoleOutput(true);
-    host::InstallBackend(backend.get());
     const auto start = std::chrono::steady_clock::now();
     for (std::uint32_t opcode = 0; opcode < 0x10000; ++opcode) {
       debugger.cpus[0].unassembleAddress = opcode << 4;
       DbgUnassemble(1);
     }
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    characters += backend->ConsoleOutput().size();
-    host::InstallBackend(nullptr);
   }
+  DbgSetConsole(nullptr);
   const double lines = 65536.0 * passes;
-  std::printf("%.0f lines, %zu characters in %.3f s: %.0f ns per line, %.2f M lines/s\n", lines, characters, seconds,
+  std::printf("%.0f lines, %zu characters in %.3f s: %.0f ns per line, %.2f M lines/s\n", lines, console.characters, seconds,
               seconds * 1e9 / lines, lines / seconds / 1e6);
   return 0;
 }

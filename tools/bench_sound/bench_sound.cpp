@@ -13,7 +13,7 @@
 
 #include <memory>
 
-#include "sound/sound_chips.h"
+#include "sound/sound.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // libFuzzer target for the image loading path: the first input byte picks the
 // file kind (.ZIP, .SMD, .BIN, .SMS, .SG), the rest is the file. The file is
-// opened through the open dialog exactly as a user's would be.
+// opened as a user's choice would be, and its machine made from what was
+// read (no frame is run).
 #include <unistd.h>
 
 #include <cstdint>
@@ -8,27 +9,31 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/headless/headless.h"
-#include "shell/shell.h"
+#include "frontend/frontend.h"
+#include "resources/resources.h"
 
 namespace {
 
-host::headless::HeadlessBackend* TheBackend() {
-  static host::headless::HeadlessBackend* backend = [] {
+// What the user would be told goes nowhere.
+class SilentReporter final : public quillon::frontend::Reporter {
+ public:
+  void Show(const std::string&, const std::string&) override {}
+};
+
+void EnterScratchDirectory() {
+  static const bool entered = [] {
     char pattern[] = "/tmp/quillon-fuzz-XXXXXX";
     if (!::mkdtemp(pattern) || ::chdir(pattern) != 0) std::abort();
-    auto* b = new host::headless::HeadlessBackend;
-    host::InstallBackend(b);
-    return b;
+    return true;
   }();
-  return backend;
+  (void)entered;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
-  host::headless::HeadlessBackend* backend = TheBackend();
+  EnterScratchDirectory();
   static const char* const kNames[] = {"fuzz.zip", "fuzz.smd", "fuzz.bin", "fuzz.sms", "fuzz.sg"};
   const char* name = kNames[data[0] % 5];
   std::FILE* file = std::fopen(name, "wb");
@@ -36,16 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::fwrite(data + 1, 1, size - 1, file);
   std::fclose(file);
 
-  ShellResetState();
-  shell.batch = true;
-  shell.startConsoles = false;  // the loading path alone
-  backend->ClearMessageBoxes();
-  backend->frameLimit = 1;
-  backend->SetConsoleInput("");
-  backend->CaptureConsoleOutput(true);
-  host::ClearMessages();
-  backend->AnswerDialog(name);
-  OpenRomFile(shell.mainWindow);
+  SilentReporter reporter;
+  quillon::frontend::Image image;
+  if (quillon::frontend::OpenImage(name, image, reporter, resources::kEnglish)) {
+    std::string error;
+    quillon::CreateMachine(image.console, image.bytes, {}, error);
+  }
   std::remove(name);
   return 0;
 }

@@ -335,7 +335,7 @@ void Desktop::StartGame(frontend::Image image) {
   gameFrames_ = 0;
   Machine& machine = game_->machine();
   if (game_->console() == Console::kGenesis) {
-    if (line_.debugger) {
+    if (line_.debugger && !game_->image().builtIn) {
       console_.Rearm();  // desk-b: the window is served while it waits
       frontend::EnterDebugger(machine);
     }

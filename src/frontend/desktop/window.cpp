@@ -270,6 +270,12 @@ void Desktop::ShowSplash() {
       // harmless: a key not held).
       if (event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN) skipped = true;
       if (event.type == SDL_QUIT) quit_ = true;
+      // With the splash's own window open SDL sends no SDL_QUIT for the main
+      // window's close button: its close request is the window's own event.
+      if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE && window_ &&
+          event.window.windowID == SDL_GetWindowID(window_)) {
+        quit_ = true;
+      }
     }
     if (renderer) {
       SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);

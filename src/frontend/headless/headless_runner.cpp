@@ -24,7 +24,7 @@ void RunFrames(const CommandLine& line, RunState& run, WavRecorder* recorder, in
   Game& game = *run.game;
   Machine& machine = game.machine();
   const bool genesis = game.console() == Console::kGenesis;
-  if (genesis && line.debugger) EnterDebugger(machine);
+  if (genesis && line.debugger && !game.image().builtIn) EnterDebugger(machine);
   // Save states are kept for Genesis games.
   if (genesis && line.loadState) run.loadFirst = game.LoadState(/*reportMissing=*/true) ? Outcome::kDone : Outcome::kFailed;
 
