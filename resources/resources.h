@@ -19,7 +19,7 @@ const char* FindString(int id, int language);
 // The main menu: pop-ups (id 0) and commands, in order, with their nesting.
 struct MenuEntry {
   int depth;         // 0 for the bar's pop-ups, 1 inside them, 2 inside nested pop-ups
-  int id;            // command id; 0 for a pop-up
+  int id;            // command id; 0 for a pop-up (40200: one filled at run time)
   const char* text;  // '&' marks the access key
 };
 const std::vector<MenuEntry>& MainMenu(int language);

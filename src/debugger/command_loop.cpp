@@ -20,7 +20,7 @@ const char* const kHelp =
     "h                     Hardware dump\n"
     "i [number]            Generate hardware interrupt [number]\n"
     "j [address]           Jump directly to [address]\n"
-    "q                     Quit\n"
+    "q                     Quit the debugger and start the game\n"
     "r                     Show register dump and next instruction\n"
     "s [n]                 Switch to CPU [n]\n"
     "t [hex number]        Trace through [hex number] instructions\n"
@@ -270,6 +270,7 @@ int DebuggerMain(int index, void (*hardwareDump)()) {
         }
         break;
       case 'q':
+        ConRestoreScreen();
         return -1;
       case 'r':
         DbgShowRegisters();

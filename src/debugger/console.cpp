@@ -34,6 +34,7 @@ void ConOpen() { installed->Open(); }
 void ConClose() { installed->Close(); }
 void ConClear() { installed->Clear(); }
 void ConSetTitle(const char* title) { installed->SetTitle(title); }
+void ConRestoreScreen() { installed->RestoreScreen(); }
 
 int ConWrite(const char* text) { return Write(text, std::strlen(text)) ? 1 : 0; }
 
@@ -69,6 +70,12 @@ void ConReadLine(char* buffer, int maximum) {
   buffer[0] = '\0';
   while (length < maximum) {
     const int key = ConReadKey();
+    if (key == kConLeaveKey) {
+      // Whatever was typed is dropped: the debugger quits.
+      std::snprintf(buffer, static_cast<std::size_t>(maximum) + 1, "q");
+      ConPutChar('\n');
+      return;
+    }
     if (key == 0) continue;
     if (key == 13 || key == 10) {
       ConPutChar(static_cast<char>(key));

@@ -20,10 +20,14 @@ class DebugConsole {
   virtual void Close() {}
   virtual void Clear() {}
   virtual void SetTitle(const std::string&) {}
+  // Gives the terminal back the screen and title it had before the
+  // debugger cleared and renamed it.
+  virtual void RestoreScreen() {}
   virtual bool Write(const char* text, std::size_t length) = 0;
   // Waits for one key: 1 cursor down, 2 up, 3 left, 4 right, otherwise the
   // character; 0 for a key without a character. At the end of the input it
-  // reads "q" and Enter for ever.
+  // reads "q" and Enter for ever. kConLeaveKey asks the debugger to end as
+  // with q (the program is closing).
   virtual int ReadKey() = 0;
   // While a long command runs (running to an address): whether it should
   // stop (Ctrl+C, a key on a terminal, the end of the input).
@@ -31,6 +35,7 @@ class DebugConsole {
   virtual bool BreakRequested() { return false; }
   virtual void StopBreakWatch() {}
 };
+inline constexpr int kConLeaveKey = -1;
 // Installs the console the helpers below use (not owned); null for none
 // (nothing is shown, and the debugger reads "q" and leaves).
 void DbgSetConsole(DebugConsole* console);
@@ -40,14 +45,16 @@ void ConOpen();
 void ConClose();
 void ConClear();
 void ConSetTitle(const char* title);
+void ConRestoreScreen();
 int ConWrite(const char* text);
 void ConPutChar(char c);
 void ConPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void ConPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Waits for a key: 1 down, 2 up, 3 left, 4 right, otherwise the character; 0
-// for anything without a character.
+// for anything without a character; kConLeaveKey when the debugger is to end.
 int ConReadKey();
-// Reads keys into buffer until Enter or maximum characters, echoing them.
+// Reads keys into buffer until Enter or maximum characters, echoing them;
+// "q" when the debugger is to end.
 void ConReadLine(char* buffer, int maximum);
 // Around a long command: see DebugConsole.
 void ConStartBreakWatch();

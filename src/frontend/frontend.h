@@ -182,6 +182,7 @@ class TerminalDebugConsole : public DebugConsole {
   void Close() override { terminal_.Close(); }
   void Clear() override { terminal_.Clear(); }
   void SetTitle(const std::string& title) override { terminal_.SetTitle(title); }
+  void RestoreScreen() override { terminal_.RestoreScreen(); }
   bool Write(const char* text, std::size_t length) override { return terminal_.Write(text, length); }
   int ReadKey() override { return terminal_.ReadKey(); }
   void StartBreakWatch() override { terminal_.StartBreakWatch(); }

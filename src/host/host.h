@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <span>
@@ -102,13 +103,21 @@ class TerminalConsole {
   void Open();
   void Close();
   // Clearing and the title are escape sequences, sent only to a terminal.
+  // The first clear moves to the terminal's alternate screen and the first
+  // title saves the terminal's own, so that RestoreScreen (and Close) can
+  // give the user back the screen and title they had.
   void Clear();
   void SetTitle(const std::string& title);
+  void RestoreScreen();
   bool Write(const char* text, std::size_t length);
   // Waits for one key: 1 cursor down, 2 up, 3 left, 4 right, 0 for another
   // key without a character (a function key's sequence), otherwise the byte.
   // At the end of the input it reads "q" and Enter for ever.
   int ReadKey();
+  // The same, calling keepWaiting every few milliseconds while no key has
+  // come; kNoKey as soon as it answers false.
+  static constexpr int kNoKey = -1;
+  int ReadKey(const std::function<bool()>& keepWaiting);
 
   // While a long command runs: Ctrl+C stops the command instead of the
   // program, a terminal takes keys one at a time, and BreakRequested tells
@@ -139,6 +148,7 @@ class TerminalConsole {
   bool atEnd_ = false;
   bool endToggle_ = false;
   bool watching_ = false;
+  bool alternateScreen_ = false, titleSaved_ = false;
 };
 
 }  // namespace host

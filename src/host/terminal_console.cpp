@@ -124,6 +124,7 @@ void TerminalConsole::Open() {
 }
 
 void TerminalConsole::Close() {
+  RestoreScreen();
   if (terminal.saved && terminal.fd == inputFd_ && inputIsTerminal_) {
     PutBackOriginal();
     terminal.reading = 0;
@@ -133,13 +134,36 @@ void TerminalConsole::Close() {
 
 void TerminalConsole::Clear() {
   if (!IsTerminal(outputFd_)) return;
+  if (!alternateScreen_) {
+    static constexpr char kAlternateScreen[] = "\x1b[?1049h";
+    Write(kAlternateScreen, sizeof kAlternateScreen - 1);
+    alternateScreen_ = true;
+  }
   static constexpr char kClear[] = "\x1b[H\x1b[2J";
   Write(kClear, sizeof kClear - 1);
 }
 
+void TerminalConsole::RestoreScreen() {
+  if (alternateScreen_) {
+    static constexpr char kMainScreen[] = "\x1b[?1049l";
+    Write(kMainScreen, sizeof kMainScreen - 1);
+    alternateScreen_ = false;
+  }
+  if (titleSaved_) {
+    static constexpr char kRestoreTitle[] = "\x1b[23;0t";
+    Write(kRestoreTitle, sizeof kRestoreTitle - 1);
+    titleSaved_ = false;
+  }
+}
+
 void TerminalConsole::SetTitle(const std::string& title) {
   if (!IsTerminal(outputFd_)) return;
-  std::string sequence = "\x1b]0;";
+  std::string sequence;
+  if (!titleSaved_) {
+    sequence = "\x1b[22;0t";  // the terminal keeps its title on a stack
+    titleSaved_ = true;
+  }
+  sequence += "\x1b]0;";
   for (char c : title) sequence += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
   sequence += '\x07';
   Write(sequence.data(), sequence.size());
@@ -261,9 +285,22 @@ int TerminalConsole::KeyAtEnd() {
   return endToggle_ ? 'q' : '\r';
 }
 
-int TerminalConsole::ReadKey() {
+int TerminalConsole::ReadKey() { return ReadKey(nullptr); }
+
+int TerminalConsole::ReadKey(const std::function<bool()>& keepWaiting) {
   if (atEnd_) return KeyAtEnd();
   RawScope raw(inputIsTerminal_ && !text_);
+  if (keepWaiting && !text_ && pushedBack_ < 0 && bufferPos_ >= bufferEnd_) {
+    // The input is polled a short while at a time: between polls the caller
+    // does its own work (a window's events).
+    constexpr int kPollMs = 15;
+    while (true) {
+      pollfd waiting{inputFd_, POLLIN, 0};
+      const int ready = ::poll(&waiting, 1, kPollMs);
+      if (ready > 0 || (ready < 0 && errno != EINTR)) break;
+      if (!keepWaiting()) return kNoKey;
+    }
+  }
   const int c = NextByte(false);
   if (c < 0) return KeyAtEnd();
   if (c != 0x1B) return c;

@@ -30,7 +30,8 @@ KeyMap DefaultKeyMap() {
   // The Master System's pads use the Genesis pads' keys for buttons 1 and 2.
   keys.masterSystem[0] = Arrows({"A", "Keypad 1"}, {"S", "F4"});
   keys.masterSystem[1] = {{"T"}, {"G"}, {"F"}, {"H"}, {"J"}, {"K"}};
-  keys.masterSystemButtons = {{"Return"}, {"Backspace"}};
+  // Reset on F9 as it has always been: Backspace is held to rewind.
+  keys.masterSystemButtons = {{"Return"}, {"F9"}};
   // The SG-1000 on the numeric keypad, with the arrows and A, S beside it.
   keys.sg1000 = {{"Keypad 8", "Up"},   {"Keypad 2", "Down"}, {"Keypad 4", "Left"},
                  {"Keypad 6", "Right"}, {"Keypad 7", "A"},   {"Keypad 9", "S"}};

@@ -24,9 +24,11 @@ class DesktopProgramTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   // Runs quillon in the test's directory with this environment and these
-  // arguments; returns the exit status and keeps stderr.
+  // arguments; returns the exit status and keeps stderr. Its remembered
+  // settings live in the test's directory, never in the user's.
   int Run(const std::string& environment, const std::string& arguments) {
-    const std::string command = "cd " + dir_.string() + " && env " + environment + " " +
+    const std::string command = "cd " + dir_.string() + " && env " + environment + " HOME=" + dir_.string() +
+                                " XDG_CONFIG_HOME=" + dir_.string() + "/config " +
                                 std::string(QUILLON_BINARY_DIR) + "/quillon " + arguments +
                                 " </dev/null >out.txt 2>err.txt";
     const int raw = std::system(command.c_str());

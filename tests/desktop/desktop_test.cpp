@@ -25,6 +25,9 @@ class DesktopTest : public TempDirTest {
     TempDirTest::SetUp();
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // The remembered settings in the test's folder, never the user's.
+    ::setenv("HOME", std::filesystem::current_path().c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (std::filesystem::current_path() / "config").c_str(), 1);
     std::string error;
     ASSERT_TRUE(desktop.Start(error)) << error;
     desktop.splashMs = 0;
@@ -311,8 +314,10 @@ TEST_F(DesktopTest, TheDemoRunsWithoutAnImageAndDroppedImagesAreOpened) {
 // the game.
 TEST_F(DesktopTest, TheWindowsSizeScaleFilterAndTitle) {
   WriteFile("Pit Fall.sms", Pattern(1024));
-  desktop.view.windowSize = {700, 500};
-  desktop.view.integerScaling = true;
+  settings::Settings remembered;  // as the last run left them
+  remembered.windowSize = {700, 500};
+  remembered.integerScaling = true;
+  ASSERT_EQ(settings::SaveSettings(remembered, settings::SettingsFilePath()), "");
   Open();
   int width = 0, height = 0;
   SDL_GetWindowSize(desktop.window(), &width, &height);

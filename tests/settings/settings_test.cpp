@@ -79,7 +79,7 @@ settings::Settings EverythingChanged() {
   s.keys.genesis[0].a = {"Z", "Keypad 1", "\"", "\\", "#", "=", ",", "Keypad ,"};
   s.keys.genesis[1].start = {};  // no key at all
   s.keys.masterSystem[1].button2 = {"Right Shift"};
-  s.keys.masterSystemButtons.reset = {"F9"};
+  s.keys.masterSystemButtons.reset = {"F10"};
   s.keys.sg1000.up = {"W"};
   s.keys.sg1000Reset = {"Delete", "Keypad 0"};
   s.controller.genesis.a = {"a", "dpdown"};

@@ -96,7 +96,7 @@ TEST_F(WindowTest, PausedOutputIsSilent) {
 }
 
 // Defect: while the debugger waited on the terminal, the window was dead.
-TEST_F(WindowTest, DISABLED_CloseWorksWhileTheDebuggerWaits) {
+TEST_F(WindowTest, CloseWorksWhileTheDebuggerWaits) {
   ProgramOptions options;
   options.arguments = {Rom("vdp_planes.bin").string()};  // the debugger waits at the first instruction
   options.keepInputOpen = true;  // and its input never ends
@@ -179,7 +179,7 @@ TEST_F(WindowTest, ScaleAndResizeKeepThePictureWholeAndUncovered) {
 }
 
 // A key remapped in the settings file moves the pad; the old key no longer does.
-TEST_F(WindowTest, DISABLED_ARemappedKeyMovesThePad) {
+TEST_F(WindowTest, ARemappedKeyMovesThePad) {
   settings::Settings remapped;
   remapped.keys.genesis[0].right = {"N"};  // a key nothing else uses
   ASSERT_EQ(settings::SaveSettings(remapped, SettingsFile(folder_).string()), "");
@@ -204,7 +204,7 @@ TEST_F(WindowTest, DISABLED_ARemappedKeyMovesThePad) {
 }
 
 // Settings survive a restart: a size chosen in one run is the next run's.
-TEST_F(WindowTest, DISABLED_SettingsSurviveARestart) {
+TEST_F(WindowTest, SettingsSurviveARestart) {
   WindowGeometry chosen;
   {
     Program& program = Launch({"--no-debugger", Rom("vdp_planes.bin").string()});
@@ -236,7 +236,7 @@ TEST_F(WindowTest, DISABLED_SettingsSurviveARestart) {
 }
 
 // File > Recent lists the images opened, the latest first, across runs.
-TEST_F(WindowTest, DISABLED_RecentFilesRememberTheImagesOpened) {
+TEST_F(WindowTest, RecentFilesRememberTheImagesOpened) {
   for (const char* image : {"pad.bin", "vdp_planes.bin"}) {
     Program& program = Launch({"--no-debugger", Rom(image).string()});
     ASSERT_NE(program.Window(), 0u) << program.Errors();
@@ -306,7 +306,7 @@ TEST_F(WindowTest, PauseResetAndFastForward) {
 // A game controller plugged in while the game runs (SDL's virtual joystick,
 // attached inside the program by the harness's preloaded virtual pad)
 // drives pad 1 with the default mapping.
-TEST_F(WindowTest, DISABLED_AVirtualControllerMovesThePad) {
+TEST_F(WindowTest, AVirtualControllerMovesThePad) {
   const std::optional<Picture> reference = HeadlessPicture(folder_, Rom("pad.bin"), {"--frames", "30"});
   ASSERT_TRUE(reference);
   ProgramOptions options;

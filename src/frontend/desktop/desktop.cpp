@@ -79,6 +79,7 @@ bool Desktop::Open(const frontend::CommandLine& line, const frontend::MachineFac
   paced_ = !line.unpaced && !UnpacedByEnvironment();
   scanlines_ = line.scanlines;
   rate_ = line.rate.value_or(frontend::kDefaultSoundRate);
+  LoadRememberedSettings();  // desk-b
   DbgSetConsole(&console_);
   ConOpen();
   opened_ = true;
@@ -90,6 +91,8 @@ bool Desktop::Open(const frontend::CommandLine& line, const frontend::MachineFac
   }
   if (splashMs > 0 && line.splash) ShowSplash();
   SDL_RaiseWindow(window_);
+  ApplyRememberedWindow();  // desk-b
+  padInput_.OpenAttachedControllers();
   // The menu's marks say what is on: sound, its rate and buffers.
   soundEnabled_ = true;
   Check(kCmdSoundEnabled, true);
@@ -107,6 +110,7 @@ bool Desktop::Open(const frontend::CommandLine& line, const frontend::MachineFac
   } else if (demoWhenNoImage) {
     StartGame(frontend::DemoImage());
   }
+  RememberChanges(false);  // desk-b: a damaged settings file is replaced
   return true;
 }
 
@@ -127,6 +131,7 @@ void Desktop::Close() {
   CloseAudio();
   if (audioInitialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   audioInitialised_ = false;
+  RememberChanges(true);  // desk-b: with the window's size
   DestroyMainWindow();
   if (opened_) {
     ConClose();
@@ -164,6 +169,7 @@ void Desktop::Iterate() {
 
 void Desktop::HandleEvent(const SDL_Event& event) {
   if (imgui_) ImGui_ImplSDL2_ProcessEvent(&event);
+  padInput_.HandleEvent(event);  // desk-b: the pads' keys and controllers
   switch (event.type) {
     case SDL_QUIT: quit_ = true; break;
     case SDL_DROPFILE:
@@ -181,6 +187,7 @@ void Desktop::HandleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED: RememberWindowSize(); break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           keys_.Clear();
+          padInput_.Clear();
           fastForward_ = false;
           break;
         default: break;
@@ -223,6 +230,7 @@ void Desktop::ServeCommands() {
     OpenImageFile(path);
     if (game_ && wasRunning && !running_) Resume();
   }
+  if (!commands.empty() || !dropped.empty()) RememberChanges(false);  // desk-b
 }
 
 void Desktop::Command(int id) {
@@ -282,7 +290,11 @@ void Desktop::Command(int id) {
       Render();
       break;
     default:
-      if (id >= kCmdScale1 && id < kCmdScale1 + settings::kLargestScale) ChooseScale(id - kCmdScale1 + 1);
+      if (id >= kCmdScale1 && id < kCmdScale1 + settings::kLargestScale) {
+        ChooseScale(id - kCmdScale1 + 1);
+      } else {
+        ServeRememberedCommand(id);  // desk-b: File > Recent, Options > Controls
+      }
       break;
   }
 }
@@ -305,6 +317,7 @@ void Desktop::OpenImageFile(const std::string& path) {
     return;
   }
   previous.reset();
+  if (game_) RememberImage(path);  // desk-b: File > Recent
 }
 
 void Desktop::StartGame(frontend::Image image) {
@@ -322,7 +335,10 @@ void Desktop::StartGame(frontend::Image image) {
   gameFrames_ = 0;
   Machine& machine = game_->machine();
   if (game_->console() == Console::kGenesis) {
-    if (line_.debugger && !game_->image().builtIn) frontend::EnterDebugger(machine);
+    if (line_.debugger && !game_->image().builtIn) {
+      console_.Rearm();  // desk-b: the window is served while it waits
+      frontend::EnterDebugger(machine);
+    }
     if (line_.loadState) game_->LoadState(/*reportMissing=*/true);
   }
   running_ = true;

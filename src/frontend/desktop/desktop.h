@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/desktop/bindings.h"
 #include "frontend/frontend.h"
 #include "settings/settings.h"
 
@@ -45,6 +46,11 @@ enum MenuCommand : int {
   kCmdSmoothFilter = 40111,
   kCmdRate44100 = 40112,  // the rates the resource menu lacks
   kCmdRate48000 = 40113,
+  // desk-b: File > Recent (a pop-up filled at run time), its entries, and
+  // Options > Controls (the remap dialog).
+  kMenuRecent = 40200,
+  kCmdRecentFirst = 40201,  // to kCmdRecentFirst + settings::kMostRecent - 1
+  kCmdControls = 40220,
 };
 // The menu command of a sound rate (one of frontend::kSoundRates), or 0.
 int RateCommand(int rate);
@@ -77,8 +83,8 @@ int LargestFittingScale(const SDL_Rect& usable, int menuBarHeight);
 // The scale whose window has this inner size exactly, or 0.
 int ScaleOfWindow(int width, int height, int menuBarHeight);
 
-// How the window is shaped and the picture drawn. The desktop reads it when
-// it opens (whoever keeps the settings fills it first) and keeps it current:
+// How the window is shaped and the picture drawn. The desktop fills it from
+// the remembered settings when it opens, reads it then, and keeps it current:
 // the size chosen or dragged, the options picked in the menu, so that it can
 // be stored when the program ends.
 struct WindowSettings {
@@ -152,6 +158,38 @@ std::string FrameRateTitle(Console console, unsigned fps, int frameSkip);
 // name without the folder and extension (the archive's for a zipped one).
 std::string GameTitle(const std::string& headerName, const std::string& imagePath);
 
+class Desktop;
+
+// desk-b: the debugger's console on the program's terminal (stdin and
+// stdout, as the headless runner's), which keeps the window served while it
+// waits for a key: the debugger holds the loop until it ends.
+class WindowDebugConsole : public DebugConsole {
+ public:
+  explicit WindowDebugConsole(Desktop& desktop) : desktop_(desktop) {}
+  void Open() override { terminal_.Open(); }
+  void Close() override { terminal_.Close(); }
+  void Clear() override { terminal_.Clear(); }
+  void SetTitle(const std::string& title) override { terminal_.SetTitle(title); }
+  void RestoreScreen() override { terminal_.RestoreScreen(); }
+  bool Write(const char* text, std::size_t length) override { return terminal_.Write(text, length); }
+  // kConLeaveKey once the window asked the debugger to end, and from then on
+  // until Rearm.
+  int ReadKey() override;
+  void StartBreakWatch() override { terminal_.StartBreakWatch(); }
+  // Also serves the window now and then; true when it asks to end.
+  bool BreakRequested() override;
+  void StopBreakWatch() override { terminal_.StopBreakWatch(); }
+  // A new game's debugger waits for keys again.
+  void Rearm() { leaving_ = false; }
+  host::TerminalConsole& Terminal() { return terminal_; }
+
+ private:
+  Desktop& desktop_;
+  host::TerminalConsole terminal_;
+  bool leaving_ = false;
+  std::uint32_t lastServed_ = 0;
+};
+
 class Desktop {
  public:
   Desktop();
@@ -187,8 +225,8 @@ class Desktop {
   void HandleEvent(const SDL_Event& event);
 
   // ---- settings
-  // The splash's time; 0 (or --no-splash, or the stored setting turned off
-  // by whoever keeps the settings) opens the window without it.
+  // The splash's time; 0 (or --no-splash, or the splash turned off
+  // in the remembered settings) opens the window without it.
   int splashMs = 3000;
   // Without an image on the command line, the demo cartridge starts.
   bool demoWhenNoImage = true;
@@ -225,6 +263,16 @@ class Desktop {
   const frontend::KeyState& Keys() const { return keys_.Held(); }
   const video::Frame& ShownFrame() const { return frame_; }
   const std::vector<std::string>& Told() const { return told_; }
+  // desk-b: the remembered settings as they stand, and the pads' input.
+  const settings::Settings& Remembered() const { return settings_; }
+  PadInput& Pads() { return padInput_; }
+  WindowDebugConsole& DebuggerConsole() { return console_; }
+  // Asks for a command as a click in the menu does (served by the loop).
+  void Click(int id) { commands_.push_back(id); }
+  // The debugger waits on the terminal: the window's events are served (the
+  // menu answers, closing quits). False when the debugger is to end: the
+  // program quits, or a command needs the game the debugger holds.
+  bool ServeWindowWhileDebugging();
 
  private:
   // Messages: a message box over the window (recorded for tests).
@@ -294,6 +342,22 @@ class Desktop {
   std::string ChooseImage();
   void ShowMessage(const std::string& text, const std::string& caption);
 
+  // ---- desk-b: remembered settings (settings_binding.cpp), File > Recent
+  // (recent_menu.cpp), the remap dialog (remap_dialog.cpp)
+  void LoadRememberedSettings();
+  void ApplyRememberedWindow();
+  void CollectRemembered();
+  // Saves the settings when they differ from the file's (the window's size
+  // only when asked: at the end).
+  void RememberChanges(bool withWindowSize);
+  void RememberImage(const std::string& path);
+  void ForgetImage(const std::string& path);
+  void SetRemembered(const settings::Settings& changed);
+  void DrawRecentMenu();
+  // The menu commands of this part; false for another id.
+  bool ServeRememberedCommand(int id);
+  void ShowRemapDialog();
+
   // ---- sound (audio.cpp)
   bool OpenAudio(int rate);
   void CloseAudio();
@@ -304,7 +368,7 @@ class Desktop {
   frontend::MachineFactory factory_;
   WindowReporter reporter_{*this};
   std::vector<std::string> told_;
-  frontend::TerminalDebugConsole console_;
+  WindowDebugConsole console_{*this};
   int language_ = 1033;
   bool started_ = false, ownsVideo_ = false, opened_ = false;
   bool quit_ = false;
@@ -356,6 +420,15 @@ class Desktop {
   // Frame rate and pacing.
   std::uint32_t fps_ = 0, fpsFrames_ = 0, fpsSecondStart_ = 0;
   Clock::time_point nextFrame_{};
+
+  // desk-b: remembered settings and the pads.
+  settings::Settings settings_, savedSettings_;
+  std::string settingsPath_;
+  std::vector<std::string> settingsProblems_;
+  bool settingsMustSave_ = false;
+  bool settingsSaveFailureTold_ = false;
+  PadInput padInput_;
+  long imagesOpened_ = 0;
 
   // Sound.
   bool audioInitialised_ = false;

@@ -254,6 +254,7 @@ void Desktop::RunModal(const std::function<void()>& gui, const bool& done) {
   }
   io.ConfigFlags = savedFlags;
   keys_.Clear();  // their releases went to the dialog
+  padInput_.Clear();
   if (game_ && running_) Resume();  // the time the window was open is no frame time
   Render();       // at once without the modal window
 }

@@ -25,17 +25,23 @@ using Extras = std::function<void(int depth, int popup, int firstId)>;
 
 // Draws the entries of one level, starting at menu[i], and leaves i after them.
 void DrawLevel(const Entries& menu, std::size_t& i, int depth, const std::set<int>& checked,
-               std::vector<int>& clicked, const Extras& extras) {
+               std::vector<int>& clicked, const Extras& extras, const std::function<void(int)>& filledMenu) {
   int popup = 0;
   while (i < menu.size() && menu[i].depth == depth) {
     const std::size_t index = i++;
     const resources::MenuEntry& entry = menu[index];
     // The index keeps ImGui's ids apart even where two labels agree.
     const std::string label = MenuLabel(entry.text) + "##" + std::to_string(index);
-    if (entry.id == 0) {
+    if (entry.id == kMenuRecent) {
+      // desk-b: a pop-up whose entries are made at run time.
+      if (ImGui::BeginMenu(label.c_str())) {
+        filledMenu(entry.id);
+        ImGui::EndMenu();
+      }
+    } else if (entry.id == 0) {
       if (ImGui::BeginMenu(label.c_str())) {
         const int firstId = i < menu.size() && menu[i].depth == depth + 1 ? menu[i].id : 0;
-        DrawLevel(menu, i, depth + 1, checked, clicked, extras);
+        DrawLevel(menu, i, depth + 1, checked, clicked, extras, filledMenu);
         if (extras) extras(depth, popup, firstId);
         ImGui::EndMenu();
       } else {
@@ -120,7 +126,7 @@ void Desktop::DrawMenuBar() {
     }
     if (popup == 2 && ImGui::MenuItem(texts.keys)) commands_.push_back(kCmdKeys);
   };
-  DrawLevel(menu, i, 0, checked_, commands_, extras);
+  DrawLevel(menu, i, 0, checked_, commands_, extras, [this](int) { DrawRecentMenu(); });
   ImGui::EndMainMenuBar();
 }
 
