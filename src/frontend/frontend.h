@@ -78,7 +78,7 @@ class KeyState {
 //   Genesis pad 1: arrows, A (or keypad 1), S (or F4), D (or keypad 4),
 //     Enter for Start; Q W E R for X Y Z Mode.
 //   Genesis pad 2: T G F H (up, down, left, right), J K L, Space for Start;
-//     U I O P for X Y Z Mode.
+//     U I O Y for X Y Z Mode (P is the pause key).
 //   Master System / Game Gear pad 1: arrows, A (or keypad 1) button 1, S (or
 //     F4) button 2. Master System pad 2: T G F H, J, K. Enter: the Master
 //     System's pause button, the Game Gear's Start. F9: the Master System's

@@ -29,7 +29,7 @@ constexpr Binding kGenesisPad2[] = {
     {kButtonA, Letter('J'), Key::kNone},    {kButtonB, Letter('K'), Key::kNone},
     {kButtonC, Letter('L'), Key::kNone},    {kButtonStart, Key::kSpace, Key::kNone},
     {kButtonX, Letter('U'), Key::kNone},    {kButtonY, Letter('I'), Key::kNone},
-    {kButtonZ, Letter('O'), Key::kNone},    {kButtonMode, Letter('P'), Key::kNone},
+    {kButtonZ, Letter('O'), Key::kNone},    {kButtonMode, Letter('Y'), Key::kNone},
 };
 constexpr Binding kEightBitPad1[] = {
     {kButtonUp, Key::kUp, Key::kNone},     {kButtonDown, Key::kDown, Key::kNone},

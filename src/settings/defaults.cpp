@@ -23,10 +23,10 @@ KeyMap DefaultKeyMap() {
   KeyMap keys;
   // Pad 1: arrows, A S D (or keypad 1, F4, keypad 4), Enter; Q W E R for the
   // six-button pad's X Y Z Mode. Pad 2: T F G H as a cross (up, left, down,
-  // right), J K L, Space; U I O P.
+  // right), J K L, Space; U I O Y (P is the pause key).
   keys.genesis[0] = {{"Up"},  {"Down"}, {"Left"}, {"Right"}, {"A", "Keypad 1"}, {"S", "F4"},
                      {"D", "Keypad 4"}, {"Return"}, {"Q"}, {"W"}, {"E"}, {"R"}};
-  keys.genesis[1] = {{"T"}, {"G"}, {"F"}, {"H"}, {"J"}, {"K"}, {"L"}, {"Space"}, {"U"}, {"I"}, {"O"}, {"P"}};
+  keys.genesis[1] = {{"T"}, {"G"}, {"F"}, {"H"}, {"J"}, {"K"}, {"L"}, {"Space"}, {"U"}, {"I"}, {"O"}, {"Y"}};
   // The Master System's pads use the Genesis pads' keys for buttons 1 and 2.
   keys.masterSystem[0] = Arrows({"A", "Keypad 1"}, {"S", "F4"});
   keys.masterSystem[1] = {{"T"}, {"G"}, {"F"}, {"H"}, {"J"}, {"K"}};

@@ -109,7 +109,7 @@ TEST(PadInputs, TheDefaultKeysDriveEveryConsolesPadsAndButtons) {
       // The second pads on keys of their own.
       {Console::kGenesis, SDLK_h, 0, kButtonRight, false, false},
       {Console::kGenesis, SDLK_SPACE, 0, kButtonStart, false, false},
-      {Console::kGenesis, SDLK_p, 0, kButtonMode, false, false},
+      {Console::kGenesis, SDLK_y, 0, kButtonMode, false, false},
       {Console::kMasterSystem, SDLK_s, kButtonB, 0, false, false},
       {Console::kMasterSystem, SDLK_t, 0, kButtonUp, false, false},
       {Console::kMasterSystem, SDLK_k, 0, kButtonB, false, false},

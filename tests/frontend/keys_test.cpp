@@ -40,7 +40,7 @@ TEST(Keys, EachConsolesPadsAndButtonsFollowTheirKeys) {
        {Letter('T'), Letter('G'), Letter('F'), Letter('H'), Letter('J'), Letter('K'), Letter('L'), Key::kSpace},
        0, kButtonUp | kButtonDown | kButtonLeft | kButtonRight | kButtonA | kButtonB | kButtonC | kButtonStart, false,
        false},
-      {"Genesis pad 2 six buttons", Console::kGenesis, {Letter('U'), Letter('I'), Letter('O'), Letter('P')}, 0,
+      {"Genesis pad 2 six buttons", Console::kGenesis, {Letter('U'), Letter('I'), Letter('O'), Letter('Y')}, 0,
        kButtonX | kButtonY | kButtonZ | kButtonMode, false, false},
       {"Master System pads", Console::kMasterSystem, {Key::kDown, Keypad(1), Letter('T'), Letter('K')},
        kButtonDown | kButtonA, kButtonUp | kButtonB, false, false},

@@ -54,7 +54,7 @@ TEST(PadKeys, KeysOfEachPort) {
       {1, {Letter('T'), Letter('F')}, 0x327A, 0x0F},
       {1, {Letter('G'), Letter('H')}, 0x3175, 0x0F},
       {1, {Letter('J'), Letter('K'), Letter('L'), Key::kSpace}, 0x034F, 0x0F},
-      {1, {Letter('U'), Letter('P')}, 0x337F, 0x03},
+      {1, {Letter('U'), Letter('Y')}, 0x337F, 0x03},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "port " << c.port + 1 << ", case of " << c.keys.size() << " keys");

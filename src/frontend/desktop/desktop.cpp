@@ -79,7 +79,7 @@ bool Desktop::Open(const frontend::CommandLine& line, const frontend::MachineFac
   paced_ = !line.unpaced && !UnpacedByEnvironment();
   scanlines_ = line.scanlines;
   rate_ = line.rate.value_or(frontend::kDefaultSoundRate);
-  LoadRememberedSettings();  // desk-b
+  LoadRememberedSettings();
   DbgSetConsole(&console_);
   ConOpen();
   opened_ = true;
@@ -91,7 +91,7 @@ bool Desktop::Open(const frontend::CommandLine& line, const frontend::MachineFac
   }
   if (splashMs > 0 && line.splash) ShowSplash();
   SDL_RaiseWindow(window_);
-  ApplyRememberedWindow();  // desk-b
+  ApplyRememberedWindow();
   padInput_.OpenAttachedControllers();
   // The menu's marks say what is on: sound, its rate and buffers.
   soundEnabled_ = true;
@@ -110,7 +110,7 @@ bool Desktop::Open(const frontend::CommandLine& line, const frontend::MachineFac
   } else if (demoWhenNoImage) {
     StartGame(frontend::DemoImage());
   }
-  RememberChanges(false);  // desk-b: a damaged settings file is replaced
+  RememberChanges(false);  // a damaged settings file is replaced
   return true;
 }
 
@@ -131,7 +131,7 @@ void Desktop::Close() {
   CloseAudio();
   if (audioInitialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   audioInitialised_ = false;
-  RememberChanges(true);  // desk-b: with the window's size
+  RememberChanges(true);  // with the window's size
   DestroyMainWindow();
   if (opened_) {
     ConClose();
@@ -169,7 +169,7 @@ void Desktop::Iterate() {
 
 void Desktop::HandleEvent(const SDL_Event& event) {
   if (imgui_) ImGui_ImplSDL2_ProcessEvent(&event);
-  padInput_.HandleEvent(event);  // desk-b: the pads' keys and controllers
+  padInput_.HandleEvent(event);  // the pads' keys and controllers
   switch (event.type) {
     case SDL_QUIT: quit_ = true; break;
     case SDL_DROPFILE:
@@ -230,7 +230,7 @@ void Desktop::ServeCommands() {
     OpenImageFile(path);
     if (game_ && wasRunning && !running_) Resume();
   }
-  if (!commands.empty() || !dropped.empty()) RememberChanges(false);  // desk-b
+  if (!commands.empty() || !dropped.empty()) RememberChanges(false);
 }
 
 void Desktop::Command(int id) {
@@ -293,7 +293,7 @@ void Desktop::Command(int id) {
       if (id >= kCmdScale1 && id < kCmdScale1 + settings::kLargestScale) {
         ChooseScale(id - kCmdScale1 + 1);
       } else {
-        ServeRememberedCommand(id);  // desk-b: File > Recent, Options > Controls
+        ServeRememberedCommand(id);  // File > Recent, Options > Controls
       }
       break;
   }
@@ -317,7 +317,7 @@ void Desktop::OpenImageFile(const std::string& path) {
     return;
   }
   previous.reset();
-  if (game_) RememberImage(path);  // desk-b: File > Recent
+  if (game_) RememberImage(path);  // File > Recent
 }
 
 void Desktop::StartGame(frontend::Image image) {
@@ -336,7 +336,7 @@ void Desktop::StartGame(frontend::Image image) {
   Machine& machine = game_->machine();
   if (game_->console() == Console::kGenesis) {
     if (line_.debugger && !game_->image().builtIn) {
-      console_.Rearm();  // desk-b: the window is served while it waits
+      console_.Rearm();  // the window is served while it waits
       frontend::EnterDebugger(machine);
     }
     if (line_.loadState) game_->LoadState(/*reportMissing=*/true);

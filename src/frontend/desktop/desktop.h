@@ -46,7 +46,7 @@ enum MenuCommand : int {
   kCmdSmoothFilter = 40111,
   kCmdRate44100 = 40112,  // the rates the resource menu lacks
   kCmdRate48000 = 40113,
-  // desk-b: File > Recent (a pop-up filled at run time), its entries, and
+  // File > Recent (a pop-up filled at run time), its entries, and
   // Options > Controls (the remap dialog).
   kMenuRecent = 40200,
   kCmdRecentFirst = 40201,  // to kCmdRecentFirst + settings::kMostRecent - 1
@@ -160,7 +160,7 @@ std::string GameTitle(const std::string& headerName, const std::string& imagePat
 
 class Desktop;
 
-// desk-b: the debugger's console on the program's terminal (stdin and
+// the debugger's console on the program's terminal (stdin and
 // stdout, as the headless runner's), which keeps the window served while it
 // waits for a key: the debugger holds the loop until it ends.
 class WindowDebugConsole : public DebugConsole {
@@ -263,7 +263,7 @@ class Desktop {
   const frontend::KeyState& Keys() const { return keys_.Held(); }
   const video::Frame& ShownFrame() const { return frame_; }
   const std::vector<std::string>& Told() const { return told_; }
-  // desk-b: the remembered settings as they stand, and the pads' input.
+  // the remembered settings as they stand, and the pads' input.
   const settings::Settings& Remembered() const { return settings_; }
   PadInput& Pads() { return padInput_; }
   WindowDebugConsole& DebuggerConsole() { return console_; }
@@ -342,7 +342,7 @@ class Desktop {
   std::string ChooseImage();
   void ShowMessage(const std::string& text, const std::string& caption);
 
-  // ---- desk-b: remembered settings (settings_binding.cpp), File > Recent
+  // ---- remembered settings (settings_binding.cpp), File > Recent
   // (recent_menu.cpp), the remap dialog (remap_dialog.cpp)
   void LoadRememberedSettings();
   void ApplyRememberedWindow();
@@ -421,7 +421,7 @@ class Desktop {
   std::uint32_t fps_ = 0, fpsFrames_ = 0, fpsSecondStart_ = 0;
   Clock::time_point nextFrame_{};
 
-  // desk-b: remembered settings and the pads.
+  // remembered settings and the pads.
   settings::Settings settings_, savedSettings_;
   std::string settingsPath_;
   std::vector<std::string> settingsProblems_;

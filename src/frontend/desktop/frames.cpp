@@ -24,7 +24,7 @@ void Desktop::RunFrame() {
   const Console console = game_->console();
   const bool genesis = console == Console::kGenesis;
   const frontend::KeyState keys = keys_.Take();
-  machine.set_input(padInput_.Read(console));  // desk-b: the remembered keys and the controllers
+  machine.set_input(padInput_.Read(console));  // the remembered keys and the controllers
 
   if (keys.Held(frontend::kRewindKey)) {
     // Back one frame: the state before the last frame, and that frame run

@@ -33,7 +33,7 @@ void DrawLevel(const Entries& menu, std::size_t& i, int depth, const std::set<in
     // The index keeps ImGui's ids apart even where two labels agree.
     const std::string label = MenuLabel(entry.text) + "##" + std::to_string(index);
     if (entry.id == kMenuRecent) {
-      // desk-b: a pop-up whose entries are made at run time.
+      // a pop-up whose entries are made at run time.
       if (ImGui::BeginMenu(label.c_str())) {
         filledMenu(entry.id);
         ImGui::EndMenu();
