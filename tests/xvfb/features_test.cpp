@@ -100,12 +100,7 @@ TEST_F(WindowTest, CloseWorksWhileTheDebuggerWaits) {
   ProgramOptions options;
   options.arguments = {Rom("vdp_planes.bin").string()};  // the debugger waits at the first instruction
   options.keepInputOpen = true;  // and its input never ends
-  Program& program = Launch(options);
-  ASSERT_NE(program.Window(), 0u) << program.Errors();
-  ASSERT_TRUE(program.RequestClose());
-  const std::optional<int> status = program.WaitForExit();
-  ASSERT_TRUE(status) << "the close request went unheard while the debugger waited";
-  EXPECT_EQ(*status, 0) << program.Errors();
+  ExpectCloseEndsTheProgram(options, "while the debugger waited");
 }
 
 // Regression: with the splash in a window of its own, a close request to
@@ -114,12 +109,7 @@ TEST_F(WindowTest, CloseWhileTheSplashShowsEndsTheProgram) {
   ProgramOptions options;
   options.arguments = {"--no-debugger", Rom("vdp_planes.bin").string()};
   options.splash = true;
-  Program& program = Launch(options);
-  ASSERT_NE(program.Window(), 0u) << program.Errors();
-  ASSERT_TRUE(program.RequestClose());
-  const std::optional<int> status = program.WaitForExit();
-  ASSERT_TRUE(status) << "the close request made during the splash went unheard";
-  EXPECT_EQ(*status, 0) << program.Errors();
+  ExpectCloseEndsTheProgram(options, "during the splash");
 }
 
 // Defect: key taps shorter than a frame were lost (the keys' state was

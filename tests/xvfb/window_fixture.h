@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <regex>
 #include <sstream>
 
@@ -72,6 +73,16 @@ class WindowTest : public ::testing::Test {
     program_ = std::make_unique<Program>(*server_, folder_, options);
     program_->WaitForWindow();
     return *program_;
+  }
+  // Launches the program, asks its main window to close, and expects it to
+  // end with status 0; `when` says in which situation the request was made.
+  void ExpectCloseEndsTheProgram(const ProgramOptions& options, const std::string& when) {
+    Program& program = Launch(options);
+    ASSERT_NE(program.Window(), 0u) << program.Errors();
+    ASSERT_TRUE(program.RequestClose());
+    const std::optional<int> status = program.WaitForExit();
+    ASSERT_TRUE(status) << "the close request went unheard " << when;
+    EXPECT_EQ(*status, 0) << program.Errors();
   }
   Program& Launch(std::vector<std::string> arguments) {
     ProgramOptions options;

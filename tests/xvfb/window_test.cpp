@@ -49,12 +49,9 @@ TEST_F(WindowTest, TitleShowsAboutSixtyFramesASecond) {
 }
 
 TEST_F(WindowTest, CloseButtonEndsTheProgramWithStatusZero) {
-  Program& program = Launch({"--no-debugger", Rom("vdp_planes.bin").string()});
-  ASSERT_NE(program.Window(), 0u) << program.Errors();
-  ASSERT_TRUE(program.RequestClose());
-  const std::optional<int> status = program.WaitForExit();
-  ASSERT_TRUE(status) << "still running after the close request";
-  EXPECT_EQ(*status, 0) << program.Errors();
+  ProgramOptions options;
+  options.arguments = {"--no-debugger", Rom("vdp_planes.bin").string()};
+  ExpectCloseEndsTheProgram(options, "while the game ran");
 }
 
 TEST_F(WindowTest, ArrowKeysMoveThePadsSprite) {
