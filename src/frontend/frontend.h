@@ -189,7 +189,7 @@ class TerminalDebugConsole : public DebugConsole {
   bool BreakRequested() override { return terminal_.BreakRequested(); }
   void StopBreakWatch() override { terminal_.StopBreakWatch(); }
 
- private:
+ protected:
   host::TerminalConsole terminal_;
 };
 

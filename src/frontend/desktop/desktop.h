@@ -163,29 +163,19 @@ class Desktop;
 // the debugger's console on the program's terminal (stdin and
 // stdout, as the headless runner's), which keeps the window served while it
 // waits for a key: the debugger holds the loop until it ends.
-class WindowDebugConsole : public DebugConsole {
+class WindowDebugConsole : public frontend::TerminalDebugConsole {
  public:
   explicit WindowDebugConsole(Desktop& desktop) : desktop_(desktop) {}
-  void Open() override { terminal_.Open(); }
-  void Close() override { terminal_.Close(); }
-  void Clear() override { terminal_.Clear(); }
-  void SetTitle(const std::string& title) override { terminal_.SetTitle(title); }
-  void RestoreScreen() override { terminal_.RestoreScreen(); }
-  bool Write(const char* text, std::size_t length) override { return terminal_.Write(text, length); }
   // kConLeaveKey once the window asked the debugger to end, and from then on
   // until Rearm.
   int ReadKey() override;
-  void StartBreakWatch() override { terminal_.StartBreakWatch(); }
   // Also serves the window now and then; true when it asks to end.
   bool BreakRequested() override;
-  void StopBreakWatch() override { terminal_.StopBreakWatch(); }
   // A new game's debugger waits for keys again.
   void Rearm() { leaving_ = false; }
-  host::TerminalConsole& Terminal() { return terminal_; }
 
  private:
   Desktop& desktop_;
-  host::TerminalConsole terminal_;
   bool leaving_ = false;
   std::uint32_t lastServed_ = 0;
 };
